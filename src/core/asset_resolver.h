@@ -1,0 +1,35 @@
+#pragma once
+// Which entry of the asset table answers a request path, and as what type.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+#include <cstdint>
+
+#include "core/asset_table.h"
+#include "core/result.h"
+
+namespace ulmix {
+
+struct ServedAsset {
+  std::string body;
+  std::string content_type;
+  std::optional<std::string> security_policy;  // never set by this host
+};
+
+// The request path (query already dropped) to the asset that answers it; the
+// error's message is the normalised path when no try finds an entry.
+Result<ServedAsset> resolve_asset(const AssetTable& table, std::string_view request_path);
+
+// The table key that a relative path stands for.
+std::string asset_key(std::string_view relative_path);
+
+// The decoded bytes of the entry with exactly this key; nothing when there is
+// no such entry or its stream does not decode.
+std::optional<std::string> read_asset(const AssetTable& table, std::string_view key);
+
+// The media type of a decoded body requested under `path` (no leading "/").
+std::string content_type_for(std::string_view body, std::string_view path);
+
+}  // namespace ulmix
