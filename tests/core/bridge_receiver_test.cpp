@@ -1,0 +1,224 @@
+#include "core/bridge_receiver.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace ulmix {
+namespace {
+
+using nlohmann::json;
+
+constexpr std::string_view own_page = "http://localhost:41234/index.html";
+constexpr std::string_view foreign_page = "http://127.0.0.1:41234/index.html";
+
+// Receives texts as window "main" and keeps what the host answered, what it
+// wrote to standard error and the tasks it handed to the worker pool.
+class ReceiverFixture {
+ public:
+  ReceiverFixture() : key_(InvokeKey::draw()), dispatcher_(make_table(), [this](auto task) {
+                        tasks_.push_back(std::move(task));
+                      }) {}
+
+  const std::string& key() const { return key_.script_text(); }
+
+  void receive(const std::string& text, std::string_view url = own_page) {
+    BridgeReceiver receiver({
+        .key = &key_,
+        .is_application_origin = [](std::string_view u) { return u.starts_with("http://localhost:41234/"); },
+        .modules = &dispatcher_,
+        .plugins = [](std::string_view name, std::string_view, const CommandRecord&,
+                      const Responder&) { return name == "localhost"; },
+        .application = {},
+        .diagnostics = [this](std::string_view line) { stderr_ += line; },
+    });
+    receiver.receive({text, url, "main"}, [this](std::string script) {
+      scripts_.push_back(std::move(script));
+    });
+  }
+
+  void run_tasks() {
+    auto tasks = std::move(tasks_);
+    tasks_.clear();
+    for (auto& task : tasks) task();
+  }
+
+  std::vector<std::string> scripts_;
+  std::string stderr_;
+  std::vector<std::function<void()>> tasks_;
+
+ private:
+  static ModuleTable make_table() {
+    ModuleTable table;
+    add_constant_commands(table);
+    table.add("Window", "manage", [](const ModuleCommand& command) -> CommandResult {
+      if (command.operation == "innerSize") {
+        return json{{"label", command.label}, {"payload", command.payload}};
+      }
+      return json(nullptr);
+    });
+    return table;
+  }
+
+  InvokeKey key_;
+  ModuleDispatcher dispatcher_;
+};
+
+std::string success(const json& value) { return reply_script(11, value.dump()); }
+std::string failure(const std::string& text) { return reply_script(22, json(text).dump()); }
+
+// A record with the callback ids 11 and 22 and the given key (null: none).
+std::string record(json fields, const json& key) {
+  fields["callback"] = 11;
+  fields["error"] = 22;
+  if (!key.is_null()) fields["__VELMO_INVOKE_KEY__"] = key;
+  return fields.dump();
+}
+
+json module_command(const char* module, json message) {
+  return {{"cmd", "velmo"}, {"__velmoModule", module}, {"message", std::move(message)}};
+}
+
+json manage(json data) { return {{"cmd", "manage"}, {"data", std::move(data)}}; }
+
+TEST(BridgeReceiver, AnswersEachKindOfRecord) {
+  struct Case {
+    const char* name;
+    json fields;
+    std::string_view url;
+    std::vector<std::string> replies;
+  };
+  const std::string not_enabled =
+      "The `Nope` module is not enabled. You must enable one of its APIs in the allowlist.";
+  const std::vector<Case> cases = {
+      {"page-load notice", {{"cmd", "__initialized"}, {"url", own_page}}, own_page, {}},
+      {"page-load notice from elsewhere", {{"cmd", "__initialized"}}, foreign_page, {}},
+      {"foreign origin", {{"cmd", "anything"}}, foreign_page,
+       {failure("Scope not defined for window `main` and URL `http://127.0.0.1:41234/index.html`.")}},
+      {"foreign origin module command", module_command("Notification", {{"cmd", "isNotificationPermissionGranted"}}),
+       "https://example.com/",
+       {failure("Scope not defined for window `main` and URL `https://example.com/`.")}},
+      {"unknown plug-in", {{"cmd", "plugin:nope|run"}}, own_page, {failure("plugin nope not found")}},
+      {"plug-in name without a command", {{"cmd", "plugin:nope"}}, own_page, {failure("plugin nope not found")}},
+      {"asset-server plug-in never answers", {{"cmd", "plugin:localhost|x"}}, own_page, {}},
+      {"application command", {{"cmd", "get_rooms"}, {"a", 1}}, own_page, {failure("not implemented")}},
+      {"unknown module", module_command("Nope", {{"cmd", "x"}}), own_page, {failure(not_enabled)}},
+      {"module name differing in case", module_command("window", {{"cmd", "manage"}}), own_page,
+       {failure("The `window` module is not enabled. You must enable one of its APIs in the allowlist.")}},
+      {"unknown Window command", module_command("Window", {{"cmd", "setTitle"}}), own_page,
+       {failure("'window' not in the allowlist")}},
+      {"unknown Window operation", module_command("Window", manage({{"cmd", {{"type", "fly"}}}})), own_page,
+       {failure("'window' not in the allowlist")}},
+      {"developer tools", module_command("Window", manage({{"cmd", {{"type", "__toggleDevtools"}}}})), own_page,
+       {failure("'devtools' not in the allowlist")}},
+      {"mistyped label", module_command("Window", manage({{"label", 5}, {"cmd", {{"type", "show"}}}})), own_page,
+       {failure("invalid type for `label` in `data`: expected a string")}},
+      {"missing operation", module_command("Window", manage({{"label", "main"}})), own_page,
+       {failure("missing field `cmd` in `data`")}},
+      {"mistyped operation type", module_command("Window", manage({{"cmd", {{"type", 1}}}})), own_page,
+       {failure("invalid type for `type` in `cmd`: expected a string")}},
+      {"missing data", module_command("Window", {{"cmd", "manage"}}), own_page,
+       {failure("missing field `data` in `message`")}},
+      {"missing message", {{"cmd", "velmo"}, {"__velmoModule", "Shell"}}, own_page,
+       {failure("missing field `message` in `arguments`")}},
+      {"message not an object", {{"cmd", "velmo"}, {"__velmoModule", "Shell"}, {"message", "open"}}, own_page,
+       {failure("invalid type for `message` in `arguments`: expected an object")}},
+      {"message without a command", module_command("Shell", {{"path", "x"}}), own_page,
+       {failure("missing field `cmd` in `message`")}},
+      {"unknown command of another module", module_command("Fs", {{"cmd", "format"}}), own_page,
+       {failure("unknown command `format` of the `Fs` module")}},
+      {"known command not yet carried out", module_command("Shell", {{"cmd", "open"}, {"path", "https://a.b/"}}),
+       own_page, {failure("not implemented")}},
+      {"permission question", module_command("Notification", {{"cmd", "isNotificationPermissionGranted"}}),
+       own_page, {success(true)}},
+      {"permission request", module_command("Notification", {{"cmd", "requestNotificationPermission"}}),
+       own_page, {success("granted")}},
+      {"operation on the sender", module_command("Window", manage({{"label", ""}, {"cmd", {{"type", "innerSize"}}}})),
+       own_page, {success({{"label", "main"}, {"payload", nullptr}})}},
+      {"operation on a named window with payload",
+       module_command("Window", manage({{"label", "other"}, {"cmd", {{"type", "innerSize"}, {"payload", {1, 2}}}}})),
+       own_page, {success({{"label", "other"}, {"payload", {1, 2}}})}},
+      {"command without a result", module_command("Window", manage({{"cmd", {{"type", "show"}}}})), own_page,
+       {success(nullptr)}},
+  };
+  for (const auto& c : cases) {
+    ReceiverFixture fixture;
+    fixture.receive(record(c.fields, fixture.key()), c.url);
+    fixture.run_tasks();
+    EXPECT_EQ(fixture.scripts_, c.replies) << c.name;
+    EXPECT_EQ(fixture.stderr_, "") << c.name;
+  }
+}
+
+TEST(BridgeReceiver, ModuleCommandsRunAsTasks) {
+  ReceiverFixture fixture;
+  fixture.receive(record(module_command("Notification", {{"cmd", "isNotificationPermissionGranted"}}), fixture.key()));
+  fixture.receive(record(module_command("Nope", {{"cmd", "x"}}), fixture.key()));
+  // The decoding failure is answered at once, the command only by its task.
+  ASSERT_EQ(fixture.scripts_.size(), 1u);
+  ASSERT_EQ(fixture.tasks_.size(), 1u);
+  fixture.run_tasks();
+  EXPECT_EQ(fixture.scripts_.size(), 2u);
+  EXPECT_EQ(fixture.scripts_.back(), success(true));
+}
+
+TEST(BridgeReceiver, KeyProblemsDropTheRecordWithOneLine) {
+  struct Case {
+    const char* name;
+    json key;  // null: no key at all
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      {"no key", nullptr, "received ipc message without a __VELMO_INVOKE_KEY__\n"},
+      {"wrong key", "0123456789abcdefghij",
+       "received ipc message with a __VELMO_INVOKE_KEY__ that does not match: \"0123456789abcdefghij\"\n"},
+      {"empty key", "", "received ipc message with a __VELMO_INVOKE_KEY__ that does not match: \"\"\n"},
+      {"key with a line break", "a\nb",
+       "received ipc message with a __VELMO_INVOKE_KEY__ that does not match: \"a\\nb\"\n"},
+      {"key of another type", 42, "received ipc message with a __VELMO_INVOKE_KEY__ that does not match: 42\n"},
+  };
+  for (const auto& c : cases) {
+    ReceiverFixture fixture;
+    // Even from the application's origin and for a command that is always answered.
+    fixture.receive(record({{"cmd", "get_rooms"}}, c.key));
+    fixture.run_tasks();
+    EXPECT_EQ(fixture.stderr_, c.line) << c.name;
+    EXPECT_EQ(fixture.stderr_.find(fixture.key()), std::string::npos) << c.name;
+    EXPECT_TRUE(fixture.scripts_.empty()) << c.name;
+  }
+}
+
+TEST(BridgeReceiver, MouseTextsAreConsumed) {
+  for (const char* text : {"__WEBVIEW_LEFT_MOUSE_DOWN__", "__WEBVIEW_MOUSE_MOVE__"}) {
+    ReceiverFixture fixture;
+    fixture.receive(text);
+    EXPECT_TRUE(fixture.scripts_.empty()) << text;
+    EXPECT_EQ(fixture.stderr_, "") << text;
+  }
+}
+
+TEST(BridgeReceiver, UnparsableTextIsAConsoleError) {
+  ReceiverFixture fixture;
+  fixture.receive("{\"cmd\":");
+  ASSERT_EQ(fixture.scripts_.size(), 1u);
+  EXPECT_TRUE(fixture.scripts_[0].starts_with("console.error(\"JSON error: ")) << fixture.scripts_[0];
+  EXPECT_TRUE(fixture.scripts_[0].ends_with("\")")) << fixture.scripts_[0];
+  EXPECT_EQ(fixture.stderr_, "");
+}
+
+TEST(ModuleDispatcher, KnowsTheThirteenModulesAndTheWindowOperations) {
+  EXPECT_EQ(module_names().size(), 13u);
+  for (std::string_view module : module_names()) {
+    EXPECT_FALSE(module_commands(module).empty()) << module;
+  }
+  auto operations = window_operations();
+  for (std::string_view type : {"scaleFactor", "show", "setFocus", "startDragging", "print", "__toggleMaximize"}) {
+    EXPECT_NE(std::find(operations.begin(), operations.end(), type), operations.end()) << type;
+  }
+}
+
+}  // namespace
+}  // namespace ulmix
