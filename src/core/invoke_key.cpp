@@ -1,34 +1,11 @@
 #include "core/invoke_key.h"
 
-#include <sys/random.h>
-
-#include <array>
-#include <cerrno>
-
-#include "core/fatal.h"
 #include "core/z85.h"
 
 namespace ulmix {
 
-bool InvokeKey::system_random(std::span<std::uint8_t> bytes) {
-  std::size_t filled = 0;
-  while (filled < bytes.size()) {
-    ssize_t got = ::getrandom(bytes.data() + filled, bytes.size() - filled, 0);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    filled += static_cast<std::size_t>(got);
-  }
-  return true;
-}
-
-InvokeKey InvokeKey::draw(const RandomSource& source) {
-  std::array<std::uint8_t, byte_count> bytes{};
-  if (!source(bytes)) fatal("failed to generate invoke key");
-  auto text = z85_encode(bytes);
-  return InvokeKey(std::move(*text));
-}
+InvokeKey::InvokeKey(const std::array<std::uint8_t, byte_count>& bytes)
+    : text_(*z85_encode(bytes)) {}
 
 bool InvokeKey::matches(std::string_view received) const {
   if (received.size() != text_.size()) return false;

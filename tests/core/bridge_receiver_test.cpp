@@ -3,14 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "core/random_bytes.h"
 
 namespace ulmix {
 namespace {
 
 using nlohmann::json;
+
+InvokeKey random_key() {
+  std::array<std::uint8_t, InvokeKey::byte_count> bytes{};
+  EXPECT_TRUE(fill_random(bytes));
+  return InvokeKey(bytes);
+}
 
 constexpr std::string_view own_page = "http://localhost:41234/index.html";
 constexpr std::string_view foreign_page = "http://127.0.0.1:41234/index.html";
@@ -19,7 +28,7 @@ constexpr std::string_view foreign_page = "http://127.0.0.1:41234/index.html";
 // wrote to standard error and the tasks it handed to the worker pool.
 class ReceiverFixture {
  public:
-  ReceiverFixture() : key_(InvokeKey::draw()), dispatcher_(make_table(), [this](auto task) {
+  ReceiverFixture() : key_(random_key()), dispatcher_(make_table(), [this](auto task) {
                         tasks_.push_back(std::move(task));
                       }) {}
 

@@ -2,34 +2,26 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <array>
 #include <cstdint>
-#include <span>
 #include <string>
+
+#include "core/random_bytes.h"
 
 namespace ulmix {
 namespace {
 
-TEST(InvokeKey, IsTwentyZ85CharactersOfSixteenBytes) {
-  InvokeKey key = InvokeKey::draw([](std::span<std::uint8_t> bytes) {
-    EXPECT_EQ(bytes.size(), 16u);
-    std::fill(bytes.begin(), bytes.end(), std::uint8_t{0});
-    bytes[0] = 0x86, bytes[1] = 0x4F, bytes[2] = 0xD2, bytes[3] = 0x6F;
-    return true;
-  });
-  EXPECT_EQ(key.script_text(), "Hello000000000000000");
-}
-
-TEST(InvokeKey, SystemSourceDrawsDifferentKeys) {
-  InvokeKey first = InvokeKey::draw();
-  InvokeKey second = InvokeKey::draw();
-  EXPECT_EQ(first.script_text().size(), 20u);
-  EXPECT_NE(first.script_text(), second.script_text());
+TEST(InvokeKey, IsTheZ85TextOfTheSixteenBytes) {
+  std::array<std::uint8_t, 16> bytes{0x86, 0x4F, 0xD2, 0x6F};
+  EXPECT_EQ(InvokeKey(bytes).script_text(), "Hello000000000000000");
 }
 
 TEST(InvokeKey, MatchesOnlyTheSameText) {
-  InvokeKey key = InvokeKey::draw();
+  std::array<std::uint8_t, 16> bytes{};
+  ASSERT_TRUE(fill_random(bytes));
+  InvokeKey key(bytes);
   const std::string text = key.script_text();
+  ASSERT_EQ(text.size(), 20u);
   EXPECT_TRUE(key.matches(text));
   std::string changed_last = text;
   changed_last.back() = changed_last.back() == 'a' ? 'b' : 'a';
@@ -40,9 +32,11 @@ TEST(InvokeKey, MatchesOnlyTheSameText) {
   }
 }
 
-TEST(InvokeKeyDeathTest, FailingSourceIsFatal) {
-  EXPECT_EXIT(InvokeKey::draw([](std::span<std::uint8_t>) { return false; }),
-              testing::ExitedWithCode(101), "^failed to generate invoke key\n$");
+TEST(RandomBytes, FillsDifferentBytesEachTime) {
+  std::array<std::uint8_t, 16> first{}, second{};
+  ASSERT_TRUE(fill_random(first));
+  ASSERT_TRUE(fill_random(second));
+  EXPECT_NE(first, second);
 }
 
 }  // namespace
