@@ -1,0 +1,101 @@
+#include "bridge-js/bridge_scripts.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+
+#include "core/fatal.h"
+#include "core/random_bytes.h"
+
+namespace ulmix {
+namespace bridge_js {
+extern const std::string_view channel_js;
+extern const std::string_view post_message_js;
+extern const std::string_view metadata_js;
+extern const std::string_view main_js;
+}  // namespace bridge_js
+
+namespace {
+
+using nlohmann::json;
+
+std::string random_uuid() {
+  std::array<std::uint8_t, 16> bytes{};
+  if (!fill_random(bytes)) fatal("failed to draw the bridge's event names");
+  bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0f) | 0x40);  // version 4
+  bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3f) | 0x80);  // variant 1
+  std::string text;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10) text += '-';
+    char digits[3];
+    std::snprintf(digits, sizeof digits, "%02x", bytes[i]);
+    text += digits;
+  }
+  return text;
+}
+
+// Replaces the one placeholder `name` of `script` with `value`. The scripts
+// are ours, so a placeholder that is missing or doubled is a build fault.
+void fill(std::string& script, std::string_view name, std::string_view value) {
+  auto at = script.find(name);
+  if (at == std::string::npos || script.find(name, at + name.size()) != std::string::npos) {
+    fatal("bridge script placeholder is missing or doubled", name);
+  }
+  script.replace(at, name.size(), value);
+}
+
+std::string labels_literal(const std::vector<std::string>& labels) {
+  return json(labels).dump(-1, ' ', true, json::error_handler_t::replace);
+}
+
+}  // namespace
+
+BridgeNames BridgeNames::draw() {
+  return BridgeNames{random_uuid(), random_uuid()};
+}
+
+std::string js_string_literal(std::string_view text) {
+  // ASCII-only JSON text is a JavaScript string literal in every engine,
+  // line and paragraph separators included.
+  return json(std::string(text)).dump(-1, ' ', true, json::error_handler_t::replace);
+}
+
+std::vector<std::string> document_start_scripts(const DocumentScriptValues& values) {
+  std::vector<std::string> labels = values.window_labels;
+  if (std::find(labels.begin(), labels.end(), values.current_label) == labels.end()) {
+    labels.push_back(values.current_label);
+  }
+  std::string metadata(bridge_js::metadata_js);
+  fill(metadata, "__ULMIX_WINDOW_LABELS__", labels_literal(labels));
+  fill(metadata, "__ULMIX_CURRENT_LABEL__", js_string_literal(values.current_label));
+
+  std::string main(bridge_js::main_js);
+  fill(main, "__ULMIX_FREEZE_OBJECT_PROTOTYPE__", values.freeze_object_prototype ? "true" : "false");
+  fill(main, "__ULMIX_INVOKE_KEY__", js_string_literal(values.key->script_text()));
+  fill(main, "__ULMIX_EVENT_LISTENERS__", js_string_literal(values.names->event_listeners));
+  fill(main, "__ULMIX_EVENT_DELIVERY__", js_string_literal(values.names->event_delivery));
+
+  std::vector<std::string> scripts{std::string(bridge_js::channel_js),
+                                   std::string(bridge_js::post_message_js), std::move(metadata),
+                                   std::move(main)};
+  for (const std::string& plugin : values.plugin_scripts) {
+    scripts.push_back("(function () { " + plugin + " })();");
+  }
+  return scripts;
+}
+
+std::string window_labels_script(const std::vector<std::string>& labels) {
+  return "if (window.__VELMO_METADATA__) window.__VELMO_METADATA__.__windows = " +
+         labels_literal(labels) + ".map(function (label) { return { label: label }; });";
+}
+
+std::string event_script(const BridgeNames& names, std::string_view event,
+                         std::string_view window_label, const json& payload) {
+  json detail{{"event", event}, {"windowLabel", window_label}, {"payload", payload}};
+  std::string function = js_string_literal(names.event_delivery);
+  return "if (window[" + function + "]) window[" + function + "](" +
+         detail.dump(-1, ' ', true, json::error_handler_t::replace) + ");";
+}
+
+}  // namespace ulmix
