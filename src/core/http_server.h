@@ -1,0 +1,68 @@
+#pragma once
+// The HTTP/1.x server under the asset server: a listener, an accept thread,
+// a bounded set of connection threads that read and queue requests, and the
+// caller's thread, which answers the queued requests one at a time.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/http_client.h"
+#include "core/http_head_parser.h"
+#include "core/result.h"
+
+namespace ulmix {
+
+struct HttpServerOptions {
+  HeadLimits limits;
+  ClientTimings timings;
+  // Connection threads at most; further clients wait in the listen backlog.
+  std::size_t max_connections = 256;
+};
+
+struct HttpResponse {
+  int status = 200;
+  std::optional<std::string> content_type;
+  std::optional<std::string> security_policy;
+  std::string body;
+};
+
+class HttpServer {
+ public:
+  // The answer to a request path; nothing gives an empty 500.
+  using Handler = std::function<std::optional<HttpResponse>(std::string_view path)>;
+
+  // A TCP listener on the first address of `host` and `port`, in resolver
+  // order, that accepts the bind. The error is the resolver's or the last
+  // bind's text.
+  static Result<std::unique_ptr<HttpServer>> bind(const std::string& host, std::uint16_t port,
+                                                  HttpServerOptions options = {});
+
+  ~HttpServer();
+  HttpServer(const HttpServer&) = delete;
+  HttpServer& operator=(const HttpServer&) = delete;
+
+  std::uint16_t port() const;
+
+  // Starts the accept thread.
+  Result<void> start();
+
+  // Answers queued requests in order until the queue ends after an accept
+  // failure (success) or a write fails other than by the client going away
+  // (the error's text). Either way the listener is released.
+  Result<void> serve(const Handler& handler);
+
+  struct State;
+
+ private:
+  explicit HttpServer(std::shared_ptr<State> state) : state_(std::move(state)) {}
+  void release();
+
+  std::shared_ptr<State> state_;
+};
+
+}  // namespace ulmix
