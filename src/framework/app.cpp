@@ -1,0 +1,49 @@
+#include "framework/app.h"
+
+#include <unistd.h>
+
+#include "framework/runtime.h"
+
+namespace ulmix::framework {
+
+std::optional<Window> AppHandle::get_window(std::string_view label) const {
+  return runtime_->find_window(label);
+}
+
+std::vector<std::string> AppHandle::window_labels() const { return runtime_->window_labels(); }
+
+Result<void> AppHandle::run_on_main_thread(std::function<void()> work) const {
+  if (runtime_->on_loop_thread()) {
+    work();
+    return {};
+  }
+  if (!runtime_->post(std::move(work))) return Error{loop_stopped_error};
+  return {};
+}
+
+void AppHandle::emit(std::string_view event, const nlohmann::json& payload) const {
+  auto deliver = [runtime = runtime_, event = std::string(event), payload] {
+    for (const auto& window : runtime->windows()) runtime->deliver_event(window, event, payload);
+  };
+  (void)run_on_main_thread(std::move(deliver));
+}
+
+void AppHandle::emit_to(const Window& window, std::string_view event,
+                        const nlohmann::json& payload) const {
+  auto deliver = [runtime = runtime_, window, event = std::string(event), payload] {
+    runtime->deliver_event(window, event, payload);
+  };
+  (void)run_on_main_thread(std::move(deliver));
+}
+
+bool AppHandle::tray_icon_shown() const { return runtime_->tray_icon_shown(); }
+
+void AppHandle::spawn(std::function<void()> task) const { runtime_->spawn(std::move(task)); }
+
+const Context& AppHandle::context() const { return runtime_->context(); }
+
+Platform& AppHandle::platform() const { return runtime_->platform(); }
+
+void AppHandle::exit(int code) const { ::_exit(code); }
+
+}  // namespace ulmix::framework

@@ -1,0 +1,74 @@
+#pragma once
+// The running application as handlers, plug-ins, the bridge and the
+// deep-link layer reach it. AppHandle is a counted handle: copy it freely
+// and use it from any thread.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/result.h"
+#include "framework/window.h"
+
+namespace ulmix {
+struct Context;         // the compiled-in context (core/context.h)
+struct WindowSettings;  // one window record (core/window_settings.h)
+}  // namespace ulmix
+
+namespace ulmix::framework {
+
+class Runtime;
+class Platform;
+
+class AppHandle {
+ public:
+  explicit AppHandle(std::shared_ptr<Runtime> runtime) : runtime_(std::move(runtime)) {}
+
+  // The window with this label, if there is one (the table is locked for the
+  // look-up alone).
+  std::optional<Window> get_window(std::string_view label) const;
+  std::vector<std::string> window_labels() const;
+
+  // A window at an application page address (resolved against the base
+  // URL; exactly "index.html" is the base URL itself) with the framework's
+  // default attributes. Made on the loop thread; from another thread this
+  // waits until the loop has made it.
+  Result<Window> create_window(std::string label, std::string page) const;
+  // A window from a full record (the bridge's window request).
+  Result<Window> create_window(const WindowSettings& settings) const;
+
+  // Queue work for the loop thread (run at once when already there);
+  // fails with "runtime error: ..." when the loop no longer runs.
+  Result<void> run_on_main_thread(std::function<void()> work) const;
+
+  // A page event to every window, or to one window, through the bridge.
+  void emit(std::string_view event, const nlohmann::json& payload) const;
+  void emit_to(const Window& window, std::string_view event, const nlohmann::json& payload) const;
+
+  // Whether a tray icon is on the screen now; loop thread.
+  bool tray_icon_shown() const;
+
+  // A task on the worker pool.
+  void spawn(std::function<void()> task) const;
+
+  // Read-only from the start of run on.
+  const Context& context() const;
+
+  // The desktop backend; its calls are for the loop thread only.
+  Platform& platform() const;
+
+  // Ends the process at once with `code`: nothing is closed, hidden or undone.
+  [[noreturn]] void exit(int code) const;
+
+  const std::shared_ptr<Runtime>& runtime() const { return runtime_; }
+
+ private:
+  std::shared_ptr<Runtime> runtime_;
+};
+
+}  // namespace ulmix::framework

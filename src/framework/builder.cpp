@@ -1,0 +1,56 @@
+#include "framework/builder.h"
+
+#include "framework/platform_module.h"
+
+namespace ulmix::framework {
+
+Result<Builder> Builder::create_default() {
+  auto key = draw_invoke_key();
+  if (!key) return key.error();
+  return Builder(*key);
+}
+
+Builder::Builder(InvokeKey key) : invoke_key_(key), platform_loader_([] {
+  return load_platform_module();
+}) {}
+
+Builder::Builder(Builder&&) noexcept = default;
+Builder& Builder::operator=(Builder&&) noexcept = default;
+Builder::~Builder() = default;
+
+Builder& Builder::plugin(std::unique_ptr<Plugin> plugin) {
+  plugins_.push_back(std::move(plugin));
+  return *this;
+}
+
+Builder& Builder::tray(TrayDescription description) {
+  tray_ = std::move(description);
+  return *this;
+}
+
+Builder& Builder::on_tray_event(TrayEventHandler handler) {
+  tray_handlers_.push_back(std::move(handler));
+  return *this;
+}
+
+Builder& Builder::on_window_event(WindowEventHandler handler) {
+  window_handlers_.push_back(std::move(handler));
+  return *this;
+}
+
+Builder& Builder::setup(SetupRoutine routine) {
+  setup_ = std::move(routine);
+  return *this;
+}
+
+Builder& Builder::bridge(BridgeFactory factory) {
+  bridge_ = std::move(factory);
+  return *this;
+}
+
+Builder& Builder::platform(PlatformLoader loader) {
+  platform_loader_ = std::move(loader);
+  return *this;
+}
+
+}  // namespace ulmix::framework

@@ -1,0 +1,63 @@
+#pragma once
+// Assembles the application: plug-ins, tray, handlers and setup routine;
+// run then starts it on the calling thread (the process's first thread).
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "core/result.h"
+#include "framework/app.h"
+#include "framework/bridge.h"
+#include "framework/handlers.h"
+#include "framework/invoke_key.h"
+#include "framework/platform.h"
+#include "framework/plugin.h"
+#include "framework/tray.h"
+#include "framework/window_event.h"
+
+namespace ulmix::framework {
+
+// Where run gets the desktop from; by default the backend module next to
+// the executable (platform_module.h). Tests give a fake.
+using PlatformLoader = std::function<Result<std::unique_ptr<Platform>>()>;
+
+class Builder {
+ public:
+  // The defaults, with the bridge's invoke key drawn now; the error is the
+  // random source's failure.
+  static Result<Builder> create_default();
+
+  Builder& plugin(std::unique_ptr<Plugin> plugin);
+  Builder& tray(TrayDescription description);
+  Builder& on_tray_event(TrayEventHandler handler);
+  Builder& on_window_event(WindowEventHandler handler);
+  // Replaces the default setup routine (which does nothing).
+  Builder& setup(SetupRoutine routine);
+  Builder& bridge(BridgeFactory factory);
+  Builder& platform(PlatformLoader loader);
+
+  // Starts the application; with a real event loop it returns only with an
+  // error (the loop never ends). A fake platform whose loop returns makes
+  // run return success.
+  Result<void> run(Context context) &&;
+
+  Builder(Builder&&) noexcept;
+  Builder& operator=(Builder&&) noexcept;
+  ~Builder();
+
+ private:
+  explicit Builder(InvokeKey key);
+
+  InvokeKey invoke_key_;
+  std::vector<std::unique_ptr<Plugin>> plugins_;
+  std::optional<TrayDescription> tray_;
+  std::vector<TrayEventHandler> tray_handlers_;
+  std::vector<WindowEventHandler> window_handlers_;
+  SetupRoutine setup_;
+  BridgeFactory bridge_;
+  PlatformLoader platform_loader_;
+};
+
+}  // namespace ulmix::framework

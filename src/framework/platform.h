@@ -1,0 +1,259 @@
+#pragma once
+// What the framework needs of the desktop: an event loop on the first thread,
+// native windows with their web views, a tray icon, the URL-scheme
+// registration and message boxes. The framework is portable and knows the
+// desktop only through these interfaces; the GTK/WebKitGTK backend in
+// src/platform/linux implements them and is built as a loadable module
+// (platform_module.h) so that the executable itself links no GUI library.
+//
+// Rules for implementers (the module and the executable may carry separate
+// copies of the C++ runtime):
+// - every call below is made on the event-loop thread, except Platform::post,
+//   which any thread may call;
+// - every callback is called by the backend on the event-loop thread;
+// - no exception crosses this interface; failures travel as Result;
+// - this header stays header-only: the module links nothing of the framework.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "core/result.h"
+
+namespace ulmix::framework {
+
+// Bumped whenever anything in this header changes shape, so that an
+// executable never drives a module built from another version of it.
+inline constexpr int platform_interface_version = 1;
+
+// Sizes and positions in logical pixels (scaled by the display's factor).
+struct LogicalSize {
+  double width = 0;
+  double height = 0;
+};
+
+struct LogicalPosition {
+  double x = 0;
+  double y = 0;
+};
+
+// A picture as rows of red, green, blue, alpha bytes from the top; the pixels
+// belong to the caller and outlive the call that takes the view.
+struct RgbaImageView {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::span<const std::uint8_t> pixels;  // width * height * 4 bytes
+};
+
+enum class Theme { light, dark };
+
+// What the native window is made with, in the order the backend applies it:
+// the plain attributes, then the size limits (each only when given), then the
+// position (only when given) and centring.
+struct NativeWindowAttributes {
+  std::string title;
+  LogicalSize size{800, 600};  // content area; also the size after leaving maximized
+  bool visible = true;
+  bool resizable = true;
+  bool fullscreen = false;
+  bool decorations = true;
+  bool maximized = false;
+  bool always_on_top = false;
+  bool content_protected = false;
+  bool skip_taskbar = false;
+  bool transparent = false;
+  std::optional<Theme> theme;  // none: follow the desktop's setting
+  bool closable = true;
+  bool maximizable = true;
+  bool minimizable = true;
+  std::optional<LogicalSize> min_size;
+  std::optional<LogicalSize> max_size;
+  std::optional<LogicalPosition> position;
+  bool center = false;
+  RgbaImageView icon;
+};
+
+// The web view's runtime environment.
+struct WebViewEnvironment {
+  // Base data and cache folder of the web view's storage; already created by
+  // the framework. None: the web view's own default place.
+  std::optional<std::filesystem::path> data_folder;
+  std::string language;                   // locale name, e.g. "en-US"
+  std::optional<std::string> user_agent;  // none: the web view's own
+  std::string browser_args;               // runtime switches text
+  bool file_drop_enabled = true;
+  bool accept_first_mouse = false;
+};
+
+// What the backend reports about a window. Unset callbacks are skipped.
+struct NativeWindowCallbacks {
+  // A text posted by a document of the window (window.ipc.postMessage) with
+  // the address of the document that posted it.
+  std::function<void(std::string text, std::string document_url)> on_message;
+  // The window system asks to close the window. Return true to keep it (the
+  // close is vetoed); false lets the backend destroy the window.
+  std::function<bool()> on_close_requested;
+  std::function<void()> on_focused;
+  std::function<void()> on_blurred;
+  // The content size changed; `maximized` says whether the window system now
+  // reports the window maximized.
+  std::function<void(LogicalSize size, bool maximized)> on_resized;
+  std::function<void(LogicalPosition position)> on_moved;
+  std::function<void(std::vector<std::string> paths)> on_file_drop_hovered;
+  std::function<void(std::vector<std::string> paths)> on_file_dropped;
+  std::function<void()> on_file_drop_cancelled;
+  // Last call for this window. The framework deletes the NativeWindow object
+  // afterwards, from a later turn of the loop, never inside this call.
+  std::function<void()> on_destroyed;
+};
+
+struct NativeWindowDescription {
+  std::string label;
+  NativeWindowAttributes attributes;
+  std::string url;  // the resolved first page
+  WebViewEnvironment environment;
+  // Injected at the start of every document in every frame, before any page
+  // script, in this order (the bridge's scripts).
+  std::vector<std::string> document_start_scripts;
+  NativeWindowCallbacks callbacks;
+};
+
+// One native window with its web view. Owned by the framework; every call on
+// the event-loop thread. The framework keeps the visible, maximised and
+// minimised marks itself and calls these only when something is to change.
+class NativeWindow {
+ public:
+  virtual ~NativeWindow() = default;
+
+  // Show and activate the window (it stays minimised when it was).
+  virtual void show() = 0;
+  // Show it in the maximized state (a window hidden while maximized).
+  virtual void show_maximized() = 0;
+  // Take it off the screen and the taskbar, keeping size, position and state.
+  virtual void hide() = 0;
+  virtual void minimize() = 0;
+  virtual void unminimize() = 0;
+
+  // Whether the window is the desktop's active (foreground) window.
+  virtual bool is_foreground() = 0;
+  // Ask the desktop to make the window the foreground one; false when refused.
+  virtual bool request_foreground() = 0;
+  // The step taken before a second foreground request after a refusal (a
+  // synthetic key press on some desktops; nothing to do on X11).
+  virtual void prepare_foreground_retry() = 0;
+
+  // Hand a script to the web view for the current document; not awaited.
+  virtual void evaluate_script(const std::string& script) = 0;
+  // The address of the document the web view shows now.
+  virtual std::string url() = 0;
+  // Destroy the window and its web view (on_destroyed follows).
+  virtual void close() = 0;
+};
+
+// The tray menu as the backend shows it.
+struct NativeTrayMenuItem {
+  std::string id;
+  std::string title;
+};
+struct NativeTraySeparator {};
+using NativeTrayMenuEntry = std::variant<NativeTrayMenuItem, NativeTraySeparator>;
+
+struct NativeTrayDescription {
+  RgbaImageView picture;
+  std::optional<std::string> tooltip;  // none: no tip text
+  std::vector<NativeTrayMenuEntry> menu;
+};
+
+struct NativeTrayCallbacks {
+  // Button released over the icon: the icon's position and size on screen.
+  std::function<void(LogicalPosition, LogicalSize)> on_left_click;
+  // Right button released; the backend opens the menu right after this.
+  std::function<void(LogicalPosition, LogicalSize)> on_right_click;
+  std::function<void(LogicalPosition, LogicalSize)> on_double_click;
+  std::function<void(std::string item_id)> on_menu_item;
+  // The icon appeared in or left a tray (a tray was started or stopped).
+  std::function<void(bool embedded)> on_embedded_changed;
+};
+
+class NativeTray {
+ public:
+  virtual ~NativeTray() = default;
+  // Whether a tray on the screen shows the icon now.
+  virtual bool is_embedded() = 0;
+};
+
+// The desktop side of the URL-scheme registration. The deep-link layer fills
+// in this record and what the backend writes (desktop entry, default handler).
+struct SchemeRegistration {
+  std::string scheme;          // "ulmix"
+  std::string description;     // "URL:" + the instance identifier
+  std::string executable_path; // resolved path of the running executable
+  RgbaImageView icon;
+};
+
+enum class MessageDialogKind { info, warning, error };
+enum class MessageDialogButtons { ok, ok_cancel };
+
+struct MessageDialog {
+  std::string title;
+  std::string message;
+  MessageDialogKind kind = MessageDialogKind::info;
+  MessageDialogButtons buttons = MessageDialogButtons::ok;
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // Make the event loop on the calling thread (the process's first thread)
+  // and connect to the display; an error when there is none.
+  virtual Result<void> init_event_loop() = 0;
+  // Run the event loop; `on_started` is called once from inside the loop
+  // before anything else it dispatches. Does not return while the loop runs.
+  virtual void run_event_loop(std::function<void()> on_started) = 0;
+  // Any thread: queue `work` for the event-loop thread, in call order; works
+  // before the loop runs too. False when the loop no longer runs.
+  virtual bool post(std::function<void()> work) = 0;
+
+  virtual Result<std::unique_ptr<NativeWindow>> create_window(NativeWindowDescription description) = 0;
+
+  // The reason is the text after "failed to build tray: " when no tray icon
+  // can be made (no tray on the screen, for instance).
+  virtual Result<std::unique_ptr<NativeTray>> create_tray(NativeTrayDescription description,
+                                                          NativeTrayCallbacks callbacks) = 0;
+
+  // Locale name of the user's default user-interface language.
+  virtual std::string default_ui_language() = 0;
+
+  // Write the scheme's desktop entry and make it the user's default handler.
+  // Filled in with the deep-link layer.
+  virtual Result<void> register_url_scheme(const SchemeRegistration& registration) = 0;
+
+  // Show a box modal to `owner` (or to nothing); `on_answer` gets true for OK
+  // and false for Cancel or a box closed otherwise. Filled in with the bridge
+  // commands.
+  virtual void show_message_dialog(NativeWindow* owner, MessageDialog dialog,
+                                   std::function<void(bool)> on_answer) = 0;
+};
+
+}  // namespace ulmix::framework
+
+namespace ulmix::framework {
+
+// File name of the backend module, looked for in the executable's own folder.
+inline constexpr const char* platform_module_name = "ulmix-desktop.so";
+inline constexpr const char* platform_factory_name = "ulmix_create_platform";
+using PlatformFactory = Platform* (*)(int interface_version);
+
+}  // namespace ulmix::framework
+
+// The one symbol the backend module exports: a new Platform, or null when the
+// module was built for another interface version. The caller owns the result.
+extern "C" __attribute__((visibility("default"))) ulmix::framework::Platform* ulmix_create_platform(
+    int interface_version);

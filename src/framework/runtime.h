@@ -1,0 +1,110 @@
+#pragma once
+// The application while it runs: the platform, the window table, the
+// handlers, the tray icon and the bridge. Shared by every AppHandle; its
+// loop-thread parts are touched only on the event-loop thread.
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "framework/app.h"
+#include "framework/bridge.h"
+#include "framework/event_loop.h"
+#include "framework/handlers.h"
+#include "framework/platform.h"
+#include "framework/task_pool.h"
+#include "framework/tray.h"
+#include "framework/window_core.h"
+#include "framework/window_event.h"
+
+namespace ulmix::framework {
+
+// A window to make, with everything resolved but its data folder, language
+// and scripts, which the runtime adds.
+struct WindowSpec {
+  std::string label;
+  std::string url;
+  NativeWindowAttributes attributes;
+  std::optional<std::string> user_agent;
+  std::string browser_args;
+  bool file_drop_enabled = true;
+  bool accept_first_mouse = false;
+};
+
+class Runtime : public EventLoop, public std::enable_shared_from_this<Runtime> {
+ public:
+  // Made on the thread that becomes the event-loop thread.
+  Runtime(std::unique_ptr<Platform> platform, std::shared_ptr<const Context> context,
+          std::string app_identifier);
+  ~Runtime() override;
+
+  bool on_loop_thread() const override;
+  bool post(std::function<void()> work) override;
+
+  AppHandle handle() { return AppHandle(shared_from_this()); }
+  Platform& platform() { return *platform_; }
+  const Context& context() const { return *context_; }
+
+  void set_window_handlers(std::vector<WindowEventHandler> handlers);
+  void set_tray_handlers(std::vector<TrayEventHandler> handlers);
+  void set_bridge(std::unique_ptr<Bridge> bridge);
+  Bridge* bridge() { return bridge_.get(); }
+
+  // The window table; any thread, locked for the look-up alone.
+  std::optional<Window> find_window(std::string_view label) const;
+  std::vector<std::string> window_labels() const;
+  std::vector<Window> windows() const;
+
+  // Loop thread: makes the native window with its web view and enters it in
+  // the table.
+  Result<Window> create_window_now(WindowSpec spec);
+
+  // Loop thread: the tray icon, or the "failed to build tray: " line.
+  void create_tray_icon(const TrayDescription& description, RgbaImageView picture);
+  bool tray_icon_shown() const;
+
+  // Loop thread: a page event through the bridge (dropped without one).
+  void deliver_event(const Window& window, std::string_view event, const nlohmann::json& payload);
+
+  void spawn(std::function<void()> task);
+
+ private:
+  bool close_requested(const Window& window);
+  void dispatch_window_event(WindowEvent event);
+  void drain_window_events();
+  void dispatch_tray_event(TrayEvent event);
+  void window_destroyed(const Window& window);
+  NativeWindowCallbacks callbacks_for(const std::shared_ptr<WindowCore>& core);
+
+  std::unique_ptr<Platform> platform_;
+  std::shared_ptr<const Context> context_;
+  const std::string app_identifier_;
+  const std::thread::id loop_thread_;
+
+  mutable std::mutex windows_mutex_;
+  std::map<std::string, Window, std::less<>> windows_;
+
+  std::vector<WindowEventHandler> window_handlers_;
+  std::vector<TrayEventHandler> tray_handlers_;
+  // Events raised while handlers run (a hide that blurs the window, say)
+  // wait for the running dispatch, so that no handler is re-entered.
+  bool dispatching_window_events_ = false;
+  std::deque<WindowEvent> pending_window_events_;
+  bool dispatching_tray_events_ = false;
+  std::deque<TrayEvent> pending_tray_events_;
+
+  std::unique_ptr<Bridge> bridge_;
+  std::unique_ptr<NativeTray> tray_;
+
+  std::mutex pool_mutex_;
+  std::unique_ptr<TaskPool> pool_;
+};
+
+}  // namespace ulmix::framework

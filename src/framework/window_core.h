@@ -1,0 +1,58 @@
+#pragma once
+// The state behind a Window handle: the native window (touched only on the
+// loop thread) and the visible, maximised and minimised marks under the
+// window's own lock, which is never held while the native window is called.
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "core/result.h"
+#include "framework/event_loop.h"
+#include "framework/platform.h"
+
+namespace ulmix::framework {
+
+struct WindowMarks {
+  bool visible = false;
+  bool maximized = false;
+  bool minimized = false;
+};
+
+class WindowCore : public std::enable_shared_from_this<WindowCore> {
+ public:
+  WindowCore(std::string label, std::shared_ptr<EventLoop> loop, WindowMarks initial);
+
+  const std::string& label() const { return label_; }
+
+  // Loop thread: the native window once it is made; reset when destroyed.
+  void attach(std::unique_ptr<NativeWindow> native);
+  void detach();
+  NativeWindow* native() const { return native_.get(); }
+
+  // Carried out on the loop thread, or queued there from another thread.
+  Result<void> on_loop(std::function<void(WindowCore&)> operation);
+
+  // The operations themselves; loop thread only.
+  void show_now();
+  void hide_now();
+  void set_focus_now();
+  void minimize_now();
+  void unminimize_now();
+
+  // The window system reported a size change; loop thread.
+  void note_resized(bool maximized);
+
+  WindowMarks marks() const;
+  EventLoop& loop() const { return *loop_; }
+
+ private:
+  const std::string label_;
+  std::shared_ptr<EventLoop> loop_;
+  mutable std::mutex mutex_;
+  WindowMarks marks_;
+  std::unique_ptr<NativeWindow> native_;
+};
+
+}  // namespace ulmix::framework

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "framework/window_event.h"
+
+namespace ulmix::host {
+
+// Closing a window never ends the host: the window is hidden and the close
+// vetoed. While no tray icon is on the screen, hiding would leave nothing to
+// bring the window back, so it is minimised instead (still vetoed).
+void on_close_requested(framework::WindowEvent event);
+
+}  // namespace ulmix::host
