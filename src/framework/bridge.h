@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "framework/invoke_key.h"
+#include "core/invoke_key.h"
 #include "framework/window.h"
 
 namespace ulmix::framework {
@@ -36,6 +36,6 @@ class Bridge {
 
 // Made once per run, after the plug-ins' list is known and before any window.
 using BridgeFactory =
-    std::function<std::unique_ptr<Bridge>(const AppHandle& app, const InvokeKey& key)>;
+    std::function<std::unique_ptr<Bridge>(const AppHandle& app, const ulmix::InvokeKey& key)>;
 
 }  // namespace ulmix::framework

@@ -4,13 +4,9 @@
 
 namespace ulmix::framework {
 
-Result<Builder> Builder::create_default() {
-  auto key = draw_invoke_key();
-  if (!key) return key.error();
-  return Builder(*key);
-}
+Builder Builder::create_default() { return Builder(ulmix::InvokeKey::draw()); }
 
-Builder::Builder(InvokeKey key) : invoke_key_(key), platform_loader_([] {
+Builder::Builder(ulmix::InvokeKey key) : invoke_key_(std::move(key)), platform_loader_([] {
   return load_platform_module();
 }) {}
 

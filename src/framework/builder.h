@@ -7,11 +7,11 @@
 #include <optional>
 #include <vector>
 
+#include "core/invoke_key.h"
 #include "core/result.h"
 #include "framework/app.h"
 #include "framework/bridge.h"
 #include "framework/handlers.h"
-#include "framework/invoke_key.h"
 #include "framework/platform.h"
 #include "framework/plugin.h"
 #include "framework/tray.h"
@@ -25,9 +25,9 @@ using PlatformLoader = std::function<Result<std::unique_ptr<Platform>>()>;
 
 class Builder {
  public:
-  // The defaults, with the bridge's invoke key drawn now; the error is the
-  // random source's failure.
-  static Result<Builder> create_default();
+  // The defaults, with the bridge's invoke key drawn now (a failing random
+  // source ends the process with "failed to generate invoke key").
+  static Builder create_default();
 
   Builder& plugin(std::unique_ptr<Plugin> plugin);
   Builder& tray(TrayDescription description);
@@ -48,9 +48,9 @@ class Builder {
   ~Builder();
 
  private:
-  explicit Builder(InvokeKey key);
+  explicit Builder(ulmix::InvokeKey key);
 
-  InvokeKey invoke_key_;
+  ulmix::InvokeKey invoke_key_;
   std::vector<std::unique_ptr<Plugin>> plugins_;
   std::optional<TrayDescription> tray_;
   std::vector<TrayEventHandler> tray_handlers_;
