@@ -1,10 +1,15 @@
 #include "framework/builder.h"
 
+#include "core/random_bytes.h"
 #include "framework/platform_module.h"
 
 namespace ulmix::framework {
 
-Builder Builder::create_default() { return Builder(ulmix::InvokeKey::draw()); }
+Result<Builder> Builder::create_default() {
+  std::array<std::uint8_t, ulmix::InvokeKey::byte_count> bytes{};
+  if (!fill_random(bytes)) return Error{"the system's random source failed"};
+  return Builder(ulmix::InvokeKey(bytes));
+}
 
 Builder::Builder(ulmix::InvokeKey key) : invoke_key_(std::move(key)), platform_loader_([] {
   return load_platform_module();

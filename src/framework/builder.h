@@ -25,9 +25,9 @@ using PlatformLoader = std::function<Result<std::unique_ptr<Platform>>()>;
 
 class Builder {
  public:
-  // The defaults, with the bridge's invoke key drawn now (a failing random
-  // source ends the process with "failed to generate invoke key").
-  static Builder create_default();
+  // The defaults, with the bridge's invoke key drawn now from the system's
+  // random source; the error says that the source failed.
+  static Result<Builder> create_default();
 
   Builder& plugin(std::unique_ptr<Plugin> plugin);
   Builder& tray(TrayDescription description);
