@@ -4,10 +4,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
-#include <cstdint>
 
 #include "core/asset_table.h"
+#include "core/content_type.h"
 #include "core/result.h"
 
 namespace ulmix {
@@ -28,8 +27,5 @@ std::string asset_key(std::string_view relative_path);
 // The decoded bytes of the entry with exactly this key; nothing when there is
 // no such entry or its stream does not decode.
 std::optional<std::string> read_asset(const AssetTable& table, std::string_view key);
-
-// The media type of a decoded body requested under `path` (no leading "/").
-std::string content_type_for(std::string_view body, std::string_view path);
 
 }  // namespace ulmix
