@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "core/deep_link.h"
 #include "core/fatal.h"
 #include "core/random_bytes.h"
 
@@ -55,12 +56,6 @@ BridgeNames BridgeNames::draw() {
   return BridgeNames{random_uuid(), random_uuid()};
 }
 
-std::string js_string_literal(std::string_view text) {
-  // ASCII-only JSON text is a JavaScript string literal in every engine,
-  // line and paragraph separators included.
-  return json(std::string(text)).dump(-1, ' ', true, json::error_handler_t::replace);
-}
-
 std::vector<std::string> document_start_scripts(const DocumentScriptValues& values) {
   std::vector<std::string> labels = values.window_labels;
   if (std::find(labels.begin(), labels.end(), values.current_label) == labels.end()) {
@@ -68,13 +63,13 @@ std::vector<std::string> document_start_scripts(const DocumentScriptValues& valu
   }
   std::string metadata(bridge_js::metadata_js);
   fill(metadata, "__ULMIX_WINDOW_LABELS__", labels_literal(labels));
-  fill(metadata, "__ULMIX_CURRENT_LABEL__", js_string_literal(values.current_label));
+  fill(metadata, "__ULMIX_CURRENT_LABEL__", javascript_string_literal(values.current_label));
 
   std::string main(bridge_js::main_js);
   fill(main, "__ULMIX_FREEZE_OBJECT_PROTOTYPE__", values.freeze_object_prototype ? "true" : "false");
-  fill(main, "__ULMIX_INVOKE_KEY__", js_string_literal(values.key->script_text()));
-  fill(main, "__ULMIX_EVENT_LISTENERS__", js_string_literal(values.names->event_listeners));
-  fill(main, "__ULMIX_EVENT_DELIVERY__", js_string_literal(values.names->event_delivery));
+  fill(main, "__ULMIX_INVOKE_KEY__", javascript_string_literal(values.key->script_text()));
+  fill(main, "__ULMIX_EVENT_LISTENERS__", javascript_string_literal(values.names->event_listeners));
+  fill(main, "__ULMIX_EVENT_DELIVERY__", javascript_string_literal(values.names->event_delivery));
 
   std::vector<std::string> scripts{std::string(bridge_js::channel_js),
                                    std::string(bridge_js::post_message_js), std::move(metadata),
@@ -93,7 +88,7 @@ std::string window_labels_script(const std::vector<std::string>& labels) {
 std::string event_script(const BridgeNames& names, std::string_view event,
                          std::string_view window_label, const json& payload) {
   json detail{{"event", event}, {"windowLabel", window_label}, {"payload", payload}};
-  std::string function = js_string_literal(names.event_delivery);
+  std::string function = javascript_string_literal(names.event_delivery);
   return "if (window[" + function + "]) window[" + function + "](" +
          detail.dump(-1, ' ', true, json::error_handler_t::replace) + ");";
 }

@@ -45,7 +45,4 @@ std::string window_labels_script(const std::vector<std::string>& labels);
 std::string event_script(const BridgeNames& names, std::string_view event,
                          std::string_view window_label, const nlohmann::json& payload);
 
-// A JavaScript string literal that reads back as exactly `text`.
-std::string js_string_literal(std::string_view text);
-
 }  // namespace ulmix

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/deep_link.h"
+
 #include <array>
 #include <regex>
 #include <string>
@@ -52,7 +54,7 @@ TEST(DocumentStartScripts, MetadataListsTheWindowsAndThisOne) {
   for (const auto& c : cases) {
     auto scripts = document_start_scripts({&key, &names, c.labels, c.current, false, {}});
     EXPECT_NE(scripts[2].find("__windows: " + c.windows + ".map("), std::string::npos) << scripts[2];
-    EXPECT_NE(scripts[2].find("label: " + js_string_literal(c.current) + " }"), std::string::npos)
+    EXPECT_NE(scripts[2].find("label: " + javascript_string_literal(c.current) + " }"), std::string::npos)
         << scripts[2];
   }
 }
@@ -64,22 +66,6 @@ TEST(BridgeNames, AreDistinctUuids) {
   EXPECT_TRUE(std::regex_match(names.event_listeners, uuid)) << names.event_listeners;
   EXPECT_NE(names.event_delivery, names.event_listeners);
   EXPECT_NE(BridgeNames::draw().event_delivery, names.event_delivery);
-}
-
-TEST(JsStringLiteral, ReadsBackAsTheText) {
-  struct Case {
-    std::string text;
-    std::string literal;
-  };
-  const std::vector<Case> cases = {
-      {"plain", "\"plain\""},
-      {"quote \" and backslash \\", R"("quote \" and backslash \\")"},
-      {"line\nbreak", R"("line\nbreak")"},
-      {"\u2028\u2029", R"("\u2028\u2029")"},
-      {"'); alert(1); ('", R"("'); alert(1); ('")"},
-      {"\xff", R"("\ufffd")"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(js_string_literal(c.text), c.literal) << c.text;
 }
 
 TEST(HostScripts, UpdateLabelsAndDeliverEvents) {
