@@ -1,11 +1,19 @@
 #include "core/invoke_key.h"
 
+#include "core/fatal.h"
+#include "core/random_bytes.h"
 #include "core/z85.h"
 
 namespace ulmix {
 
 InvokeKey::InvokeKey(const std::array<std::uint8_t, byte_count>& bytes)
     : text_(*z85_encode(bytes)) {}
+
+InvokeKey InvokeKey::draw() {
+  std::array<std::uint8_t, byte_count> bytes{};
+  if (!fill_random(bytes)) fatal("failed to generate invoke key");
+  return InvokeKey(bytes);
+}
 
 bool InvokeKey::matches(std::string_view received) const {
   if (received.size() != text_.size()) return false;

@@ -21,6 +21,10 @@ class InvokeKey {
 
   explicit InvokeKey(const std::array<std::uint8_t, byte_count>& bytes);
 
+  // 16 bytes from the system's random source; when the source fails the
+  // process ends with "failed to generate invoke key".
+  static InvokeKey draw();
+
   // Compared byte for byte, in a time that does not depend on where the
   // texts differ.
   bool matches(std::string_view received) const;

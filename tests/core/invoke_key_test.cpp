@@ -32,6 +32,12 @@ TEST(InvokeKey, MatchesOnlyTheSameText) {
   }
 }
 
+TEST(InvokeKey, DrawsADifferentKeyEachRun) {
+  InvokeKey first = InvokeKey::draw();
+  EXPECT_EQ(first.script_text().size(), 20u);
+  EXPECT_NE(first.script_text(), InvokeKey::draw().script_text());
+}
+
 TEST(RandomBytes, FillsDifferentBytesEachTime) {
   std::array<std::uint8_t, 16> first{}, second{};
   ASSERT_TRUE(fill_random(first));
