@@ -32,6 +32,7 @@ class ClientSession {
       // One request of a connection waits in the queue at a time, which
       // bounds the queue by the number of connection threads.
       connection_->wait_answered_below(1);
+      if (connection_->gone()) break;
       std::optional<BodyFraming> framing;
       bool keep_open = false;
       QueuedRequest request = describe(framing, keep_open);

@@ -30,6 +30,11 @@ class HttpConnection {
   int unanswered() const { return unanswered_.load(std::memory_order_acquire); }
   void wait_answered_below(int count) const;
 
+  // The client went away while being answered; nothing more is read or
+  // answered on this connection.
+  bool gone() const { return gone_.load(std::memory_order_acquire); }
+  void mark_gone() { gone_.store(true, std::memory_order_release); }
+
  private:
   friend class QueuedRequest;
   void add_unanswered() { unanswered_.fetch_add(1, std::memory_order_acq_rel); }
@@ -37,6 +42,7 @@ class HttpConnection {
 
   int fd_;
   std::atomic<int> unanswered_{0};
+  std::atomic<bool> gone_{false};
 };
 
 // What the serving thread needs of one request; whether it was answered or

@@ -150,6 +150,7 @@ class Responder {
 
   // 0, or the errno of a write failure that is not the client's leaving.
   int answer(const QueuedRequest& request) {
+    if (request.connection().gone()) return 0;
     HttpResponse response = respond_to(request);
     ResponseHead head;
     head.version = request.version;
@@ -185,7 +186,9 @@ class Responder {
       }
     }
     int error = send_all(request.connection().fd(), parts, count);
-    return is_client_gone(error) ? 0 : error;
+    if (!is_client_gone(error)) return error;
+    request.connection().mark_gone();
+    return 0;
   }
 
  private:

@@ -1,0 +1,137 @@
+// The HTTP layer's own rules, with bounds and time-outs small enough to reach.
+
+#include "core/http_server.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "test_client.h"
+
+namespace ulmix {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::TestClient;
+
+// A server on a free port answering on a thread of its own, which lives (as
+// the asset server's does) until the process ends.
+std::uint16_t serve(HttpServerOptions options, HttpServer::Handler handler) {
+  std::uint16_t port = testing::free_port();
+  auto server = HttpServer::bind("localhost", port, options);
+  EXPECT_TRUE(server.ok());
+  if (!server) return 0;
+  EXPECT_TRUE((*server)->start().ok());
+  std::thread([server = std::move(*server), handler = std::move(handler)] {
+    (void)server->serve(handler);
+  }).detach();
+  return port;
+}
+
+std::optional<HttpResponse> hello(std::string_view path) {
+  return HttpResponse{200, "text/plain", std::nullopt, "hello " + std::string(path)};
+}
+
+const std::string request = "GET /x HTTP/1.1\r\n\r\n";
+
+TEST(HttpServer, IdleClientsAreClosed) {
+  HttpServerOptions options;
+  options.timings.idle = 300ms;
+  const std::uint16_t port = serve(options, hello);
+
+  TestClient silent(port);
+  EXPECT_TRUE(silent.closed_silently(3000ms));
+
+  TestClient answered(port);
+  answered.send(request);
+  ASSERT_TRUE(answered.read_response());
+  EXPECT_TRUE(answered.closed_silently(3000ms));
+
+  // A head that trickles in, a byte every 50 ms, never completes in time.
+  TestClient trickling(port);
+  const std::string head = "GET / HTTP/1.1\r\nX-Slow: " + std::string(40, 'a') + "\r\n\r\n";
+  bool closed = false;
+  for (char byte : head) {
+    trickling.send(std::string(1, byte));
+    if ((closed = trickling.closed_silently(50ms))) break;
+  }
+  EXPECT_TRUE(closed);
+}
+
+TEST(HttpServer, ASlowAnswerIsNoIdleness) {
+  HttpServerOptions options;
+  options.timings.idle = 200ms;
+  const std::uint16_t port = serve(options, [](std::string_view path) {
+    std::this_thread::sleep_for(700ms);
+    return hello(path);
+  });
+  TestClient client(port);
+  client.send(request);
+  auto response = client.read_response();
+  ASSERT_TRUE(response);
+  EXPECT_EQ(response->body, "hello /x");
+}
+
+TEST(HttpServer, ConnectionThreadsAreBounded) {
+  HttpServerOptions options;
+  options.max_connections = 2;
+  const std::uint16_t port = serve(options, hello);
+  auto first = std::make_unique<TestClient>(port);
+  TestClient second(port);
+  for (TestClient* client : {first.get(), &second}) {
+    client->send(request);
+    ASSERT_TRUE(client->read_response());
+  }
+  TestClient third(port);  // the kernel takes the connection; no thread reads it yet
+  third.send(request);
+  third.set_timeout(500ms);
+  EXPECT_FALSE(third.read_response());
+  first.reset();
+  third.set_timeout(5000ms);
+  auto response = third.read_response();
+  ASSERT_TRUE(response);
+  EXPECT_EQ(response->body, "hello /x");
+}
+
+TEST(HttpServer, NoAnswerFromTheHandlerIsAnEmpty500) {
+  const std::uint16_t port = serve({}, [](std::string_view) { return std::optional<HttpResponse>(); });
+  TestClient client(port);
+  client.send(request);
+  auto response = client.read_response();
+  ASSERT_TRUE(response);
+  EXPECT_EQ(response->status_line, "HTTP/1.1 500 Internal Server Error");
+  EXPECT_EQ(response->header_names(), (std::vector<std::string>{"Server", "Date", "Content-Length"}));
+  EXPECT_EQ(response->header("Content-Length"), "0");
+  EXPECT_EQ(response->body, "");
+}
+
+TEST(HttpServer, EmptyChunkedBodyIsOnlyTheLastChunk) {
+  const std::uint16_t port = serve({}, [](std::string_view) {
+    return std::optional<HttpResponse>(HttpResponse{200, "text/plain", std::nullopt, ""});
+  });
+  TestClient client(port);
+  client.send("GET / HTTP/1.1\r\nTE: chunked\r\nConnection: close\r\n\r\n");
+  const std::string all = client.read_until_close();
+  EXPECT_TRUE(all.ends_with("Transfer-Encoding: chunked\r\n\r\n0\r\n\r\n")) << all;
+}
+
+TEST(HttpServer, BindFailuresCarryTheSystemsText) {
+  const std::uint16_t port = testing::free_port();
+  auto taken = HttpServer::bind("localhost", port);
+  ASSERT_TRUE(taken.ok());
+  // SO_REUSEADDR does not let a second listener share the port.
+  auto again = HttpServer::bind("localhost", port);
+  ASSERT_FALSE(again.ok());
+  EXPECT_EQ(again.error().message, "Address already in use");
+
+  auto unknown = HttpServer::bind("no-such-host.invalid", port);
+  ASSERT_FALSE(unknown.ok());
+  EXPECT_FALSE(unknown.error().message.empty());
+}
+
+}  // namespace
+}  // namespace ulmix
