@@ -1,0 +1,52 @@
+#include "platform/linux/gtk.platform.h"
+
+#include "platform/linux/gio.scheme_registration.h"
+#include "platform/linux/glib.language.h"
+#include "platform/linux/gtk.main_loop.h"
+#include "platform/linux/gtk.message_dialog.h"
+#include "platform/linux/gtk.tray.h"
+#include "platform/linux/gtk.window.h"
+
+namespace ulmix::platform {
+
+Result<void> GtkPlatform::init_event_loop() { return init_main_loop(); }
+
+void GtkPlatform::run_event_loop(std::function<void()> on_started) {
+  run_main_loop(std::move(on_started));
+}
+
+bool GtkPlatform::post(std::function<void()> work) { return post_to_main_loop(std::move(work)); }
+
+Result<std::unique_ptr<framework::NativeWindow>> GtkPlatform::create_window(
+    framework::NativeWindowDescription description) {
+  auto window = GtkNativeWindow::create(std::move(description), web_contexts_);
+  if (!window) return window.error();
+  return std::unique_ptr<framework::NativeWindow>(std::move(*window));
+}
+
+Result<std::unique_ptr<framework::NativeTray>> GtkPlatform::create_tray(
+    framework::NativeTrayDescription description, framework::NativeTrayCallbacks callbacks) {
+  auto tray = GtkTray::create(std::move(description), std::move(callbacks));
+  if (!tray) return tray.error();
+  return std::unique_ptr<framework::NativeTray>(std::move(*tray));
+}
+
+std::string GtkPlatform::default_ui_language() { return platform::default_ui_language(); }
+
+Result<void> GtkPlatform::register_url_scheme(const framework::SchemeRegistration& registration) {
+  return write_scheme_registration(registration);
+}
+
+void GtkPlatform::show_message_dialog(framework::NativeWindow* owner, framework::MessageDialog dialog,
+                                      std::function<void(bool)> on_answer) {
+  auto* gtk_owner = dynamic_cast<GtkNativeWindow*>(owner);
+  show_gtk_message_dialog(gtk_owner ? gtk_owner->gtk_window() : nullptr, std::move(dialog),
+                          std::move(on_answer));
+}
+
+}  // namespace ulmix::platform
+
+extern "C" ulmix::framework::Platform* ulmix_create_platform(int interface_version) {
+  if (interface_version != ulmix::framework::platform_interface_version) return nullptr;
+  return new ulmix::platform::GtkPlatform();
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The desktop under GTK 3 and WebKitGTK 4.1, as the framework's Platform.
+
+#include "framework/platform.h"
+#include "platform/linux/wkg.webview.h"
+
+namespace ulmix::platform {
+
+class GtkPlatform final : public framework::Platform {
+ public:
+  Result<void> init_event_loop() override;
+  void run_event_loop(std::function<void()> on_started) override;
+  bool post(std::function<void()> work) override;
+
+  Result<std::unique_ptr<framework::NativeWindow>> create_window(
+      framework::NativeWindowDescription description) override;
+  Result<std::unique_ptr<framework::NativeTray>> create_tray(
+      framework::NativeTrayDescription description, framework::NativeTrayCallbacks callbacks) override;
+
+  std::string default_ui_language() override;
+  Result<void> register_url_scheme(const framework::SchemeRegistration& registration) override;
+  void show_message_dialog(framework::NativeWindow* owner, framework::MessageDialog dialog,
+                           std::function<void(bool)> on_answer) override;
+
+ private:
+  WebContexts web_contexts_;
+};
+
+}  // namespace ulmix::platform

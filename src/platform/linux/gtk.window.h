@@ -1,0 +1,67 @@
+#pragma once
+// A GtkWindow holding one web view, made from the framework's description;
+// reports closing, focus, size, position and destruction to its callbacks.
+
+#include <gtk/gtk.h>
+
+#include <memory>
+#include <optional>
+
+#include "core/result.h"
+#include "framework/platform.h"
+#include "platform/linux/glib.handle.h"
+#include "platform/linux/wkg.webview.h"
+
+namespace ulmix::platform {
+
+class GtkNativeWindow final : public framework::NativeWindow {
+ public:
+  static Result<std::unique_ptr<GtkNativeWindow>> create(framework::NativeWindowDescription description,
+                                                         WebContexts& contexts);
+  ~GtkNativeWindow() override;
+
+  void show() override;
+  void show_maximized() override;
+  void hide() override;
+  void minimize() override;
+  void unminimize() override;
+  bool is_foreground() override;
+  bool request_foreground() override;
+  void prepare_foreground_retry() override;
+  void evaluate_script(const std::string& script) override;
+  std::string url() override;
+  void close() override;
+
+  GtkWindow* gtk_window() const { return window_.get(); }
+
+ private:
+  GtkNativeWindow(framework::NativeWindowCallbacks callbacks, const framework::NativeWindowAttributes& attributes,
+                  std::unique_ptr<WebView> web_view);
+
+  void apply(const framework::NativeWindowAttributes& attributes);
+  void connect_signals();
+  void report_size(int width, int height);
+
+  static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
+  static gboolean on_state(GtkWidget*, GdkEventWindowState* event, gpointer self);
+  static gboolean on_configure(GtkWidget*, GdkEventConfigure* event, gpointer self);
+  static gboolean on_focus_in(GtkWidget*, GdkEventFocus*, gpointer self);
+  static gboolean on_focus_out(GtkWidget*, GdkEventFocus*, gpointer self);
+  static void on_realize(GtkWidget* widget, gpointer self);
+  static void on_destroy(GtkWidget*, gpointer self);
+
+  framework::NativeWindowCallbacks callbacks_;
+  GdkWMFunction functions_;
+  RefPtr<GtkWindow> window_;
+  std::unique_ptr<WebView> web_view_;
+  std::vector<SignalConnection> connections_;
+  bool destroyed_ = false;
+  bool maximized_ = false;
+  std::optional<framework::LogicalSize> reported_size_;
+  bool reported_maximized_ = false;
+  std::optional<framework::LogicalPosition> reported_position_;
+  // Where the window stood when hidden, for the next show.
+  std::optional<framework::LogicalPosition> hidden_at_;
+};
+
+}  // namespace ulmix::platform
