@@ -26,10 +26,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Quality 9 packs a folder of the web application's size (21 MB, a 7 MB
-// video among it) in a few seconds; 10 and 11 take minutes for a few
-// per cent less.
-constexpr int brotli_quality = 9;
+// Quality 11 gives the smallest streams and, through its window-sized
+// tables, is quick on small files; on files of megabytes (the video, the
+// sprite sheet, the main bundle) it takes ten times longer than 9 for a few
+// per cent, so those get 9.
+constexpr std::size_t large_file = std::size_t{1} << 20;
+constexpr int small_file_quality = 11;
+constexpr int large_file_quality = 9;
 
 struct File {
   std::string key;
@@ -67,11 +70,21 @@ std::string key_for(const fs::path& folder, const fs::path& file) {
   return "/" + file.lexically_relative(folder).generic_string();
 }
 
+// The smallest window that holds the whole file: the encoder sizes its tables
+// by the window, and a full window for each small file costs more time than
+// compressing it.
+int window_bits_for(std::size_t size) {
+  int bits = BROTLI_MIN_WINDOW_BITS;
+  while (bits < BROTLI_DEFAULT_WINDOW && (std::size_t{1} << bits) - 16 < size) ++bits;
+  return bits;
+}
+
 std::string compress(std::string_view bytes) {
   std::string out(BrotliEncoderMaxCompressedSize(bytes.size()), '\0');
   if (out.empty()) out.resize(16);  // room for the stream of an empty file
   std::size_t size = out.size();
-  if (!BrotliEncoderCompress(brotli_quality, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC,
+  const int quality = bytes.size() < large_file ? small_file_quality : large_file_quality;
+  if (!BrotliEncoderCompress(quality, window_bits_for(bytes.size()), BROTLI_MODE_GENERIC,
                              bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data()),
                              &size, reinterpret_cast<std::uint8_t*>(out.data()))) {
     fail("Brotli compression failed");
