@@ -57,7 +57,7 @@ std::size_t scheme_prefix(std::string_view target) {
 }
 
 std::optional<std::string> parsed_path(std::string_view target) {
-  if (target.size() > max_target_length) return std::nullopt;
+  if (target.empty() || target.size() > max_target_length) return std::nullopt;
   if (target == "*") return std::string("*");
   if (target.front() == '/') {
     auto path = path_of(target);

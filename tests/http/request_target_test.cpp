@@ -52,6 +52,7 @@ TEST(RequestPath, FromEveryTargetForm) {
       {"http://h<st/a", "http://h<st/a"},
       {"meeting/index.html", "meeting/index.html"},
       {"1http://host/a", "1http://host/a"},
+      {"", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.target);
