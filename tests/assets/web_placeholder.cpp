@@ -28,7 +28,7 @@ struct TypeCase {
 
 TEST(WebPlaceholder, FilesGoOutWithTheirTypes) {
   for (const TypeCase& c : {TypeCase{"/index.html", "text/html"}, TypeCase{"/meeting/index.html", "text/html"},
-                            TypeCase{"/static/css/portal.css", "text/css"},
+                            TypeCase{"/static/css/ulmix.css", "text/css"},
                             TypeCase{"/static/js/portal.js", "text/javascript"},
                             TypeCase{"/meeting/assets/meeting.css", "text/css"},
                             TypeCase{"/meeting/assets/meeting.js", "text/javascript"},
@@ -93,7 +93,7 @@ TEST(WebPlaceholder, PortalShowsWhatTheHostGives) {
 
 // Desktop tests tell the pages apart by the colour of their header bars.
 TEST(WebPlaceholder, HeaderBarsKeepTheirColours) {
-  EXPECT_NE(read_asset(embedded_asset_table(), "/static/css/portal.css")->find("background: #1f5fbf;"),
+  EXPECT_NE(read_asset(embedded_asset_table(), "/static/css/ulmix.css")->find("background: #1f5fbf;"),
             std::string::npos);
   EXPECT_NE(read_asset(embedded_asset_table(), "/meeting/assets/meeting.css")->find("background: #1b8a5a;"),
             std::string::npos);
