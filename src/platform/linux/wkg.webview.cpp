@@ -105,10 +105,12 @@ void WebView::set_transparent() {
   webkit_web_view_set_background_color(view_.get(), &clear);
 }
 
-void WebView::on_script_message(WebKitUserContentManager*, JSCValue* value, gpointer self) {
+void WebView::on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result,
+                                gpointer self) {
   auto* web_view = static_cast<WebView*>(self);
   if (!web_view->setup_.on_message) return;
-  GString text(jsc_value_to_string(value));
+  // WebKitGTK 4.1 hands the message as a WebKitJavascriptResult, not the value.
+  GString text(jsc_value_to_string(webkit_javascript_result_get_js_value(result)));
   web_view->setup_.on_message(text ? text.get() : "", web_view->url());
 }
 

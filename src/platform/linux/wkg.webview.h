@@ -53,7 +53,8 @@ class WebView {
   void set_transparent();
 
  private:
-  static void on_script_message(WebKitUserContentManager*, JSCValue* value, gpointer self);
+  static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result,
+                                gpointer self);
   static gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request,
                                         gpointer self);
 
