@@ -1,6 +1,9 @@
 #include "core/asset_server.h"
 
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <string>
 #include <string_view>
@@ -25,6 +28,19 @@ void report_end(std::string_view message, std::string_view description) {
   }
 }
 
+// Every request decodes its entry anew into fresh buffers (the body, the
+// decoder's ring buffer of up to 16 MB). By default glibc hands blocks of
+// that size out as new mappings and returns them on release, so each request
+// pays page faults for every byte it decodes, which costs more than the
+// decoding itself. Serving them from the heap and keeping released memory up
+// to a bound lets the next request reuse the same pages.
+void keep_decode_buffers_warm() {
+#ifdef __GLIBC__
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+#endif
+}
+
 }  // namespace
 
 Result<void> start_asset_server(std::uint16_t port, const AssetTable& table) {
@@ -42,6 +58,7 @@ void run_asset_server(std::uint16_t port, const AssetTable& table) {
   if (auto started = (*server)->start(); !started) {
     return report_end("Unable to spawn server", started.error().message);
   }
+  keep_decode_buffers_warm();
   auto served = (*server)->serve([&table](std::string_view path) -> std::optional<HttpResponse> {
     auto asset = resolve_asset(table, path);
     if (!asset) return std::nullopt;
