@@ -1,4 +1,4 @@
-#include "core/host_config.h"
+#include "core/context.h"
 #include "core/unwrap.h"
 
 // Apart from the rest of the configuration so that code which never creates

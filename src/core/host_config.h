@@ -1,17 +1,12 @@
 #pragma once
-// Every setting of the host, fixed when the executable is built, and the
-// context that carries them into the framework's run.
+// Every setting of the host, fixed when the executable is built.
 
-#include <array>
-#include <cstdint>
-#include <map>
+#include <string_view>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "core/asset_table.h"
 #include "core/location.h"
-#include "core/semver.h"
 #include "core/url.h"
 #include "core/window_settings.h"
 
@@ -67,31 +62,6 @@ struct HostConfig {
   std::vector<std::string> icon_files;
 };
 
-struct PackageInfo {
-  std::string app_name;
-  SemVer app_version;
-  std::string app_authors;
-  std::string app_description;
-};
-
-// 256 x 256 pixels, 4 bytes each (red, green, blue, alpha), rows top down.
-inline constexpr std::size_t icon_side = 256;
-inline constexpr std::size_t icon_bytes = icon_side * icon_side * 4;
-using IconPixels = std::vector<std::uint8_t>;
-
-struct Context {
-  HostConfig config;
-  PackageInfo package_info;
-  const AssetTable* assets = nullptr;
-  IconPixels window_icon;
-  IconPixels tray_icon;
-  std::map<std::string, ShellProgram> shell_commands;
-  std::optional<std::string> shell_open_pattern;
-
-  // The one change ever made: the pages' location becomes the base URL.
-  void set_distribution_location(Url base_url) { config.distribution_location = std::move(base_url); }
-};
-
 // Values fixed by the build for the update check.
 struct UpdatePlatform {
   std::string target;  // "linux"
@@ -101,12 +71,8 @@ struct UpdatePlatform {
 UpdatePlatform update_platform();
 inline constexpr std::string_view updater_user_agent = "velmo/updater";
 
-// The context of this build over `assets`; an error only when a compiled-in
-// text does not parse.
-Result<Context> build_context(const AssetTable& assets);
-
-// The context over the asset table linked into the executable. A parse
-// failure of a compiled-in value ends the process (exit code 101).
-Context create_context();
+// The settings of this build; an error only when a compiled-in URL does not
+// parse.
+Result<HostConfig> compiled_host_config();
 
 }  // namespace ulmix

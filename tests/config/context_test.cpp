@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/host_config.h"
+#include "core/context.h"
 #include "picture.h"
 
 namespace ulmix {

@@ -1,4 +1,4 @@
-#include "core/host_config.h"
+#include "core/context.h"
 
 #include <gtest/gtest.h>
 
