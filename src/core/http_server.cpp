@@ -251,6 +251,7 @@ Result<std::unique_ptr<HttpServer>> HttpServer::bind(const std::string& host, st
 HttpServer::~HttpServer() { release(); }
 
 std::uint16_t HttpServer::port() const {
+  if (!state_) return 0;
   sockaddr_storage address{};
   socklen_t length = sizeof address;
   if (::getsockname(state_->listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) return 0;

@@ -46,6 +46,7 @@ class HttpServer {
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;
 
+  // The port listened on; 0 once the listener is released.
   std::uint16_t port() const;
 
   // Starts the accept thread.
