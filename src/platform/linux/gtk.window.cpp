@@ -54,6 +54,13 @@ Result<std::unique_ptr<GtkNativeWindow>> GtkNativeWindow::create(
                                             std::move(setup));
   std::unique_ptr<GtkNativeWindow> window(new GtkNativeWindow(
       std::move(description.callbacks), description.attributes, std::move(web_view)));
+  if (description.environment.file_drop_enabled) {
+    const auto& callbacks = window->callbacks_;
+    window->file_drop_ = std::make_unique<FileDropTarget>(
+        window->web_view_->widget(),
+        FileDropCallbacks{callbacks.on_file_drop_hovered, callbacks.on_file_dropped,
+                          callbacks.on_file_drop_cancelled});
+  }
   window->web_view_->load(description.url);
   return window;
 }

@@ -10,6 +10,7 @@
 #include "core/result.h"
 #include "framework/platform.h"
 #include "platform/linux/glib.handle.h"
+#include "platform/linux/wkg.bridge_file_drop.h"
 #include "platform/linux/wkg.webview.h"
 
 namespace ulmix::platform {
@@ -54,6 +55,7 @@ class GtkNativeWindow final : public framework::NativeWindow {
   GdkWMFunction functions_;
   RefPtr<GtkWindow> window_;
   std::unique_ptr<WebView> web_view_;
+  std::unique_ptr<FileDropTarget> file_drop_;  // with the file-drop handler on
   std::vector<SignalConnection> connections_;
   bool destroyed_ = false;
   bool maximized_ = false;
