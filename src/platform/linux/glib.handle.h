@@ -136,4 +136,13 @@ template <typename Object, typename Result, typename... Arguments>
   return SignalConnection(instance, id);
 }
 
+// The same, called after the object's own handler.
+template <typename Object, typename Result, typename... Arguments>
+[[nodiscard]] SignalConnection connect_after(Object* instance, const char* signal,
+                                             Result (*callback)(Object*, Arguments...),
+                                             gpointer data) {
+  gulong id = g_signal_connect_after(instance, signal, G_CALLBACK(callback), data);
+  return SignalConnection(instance, id);
+}
+
 }  // namespace ulmix::platform

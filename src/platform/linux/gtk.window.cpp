@@ -134,7 +134,8 @@ void GtkNativeWindow::connect_signals() {
   connections_.push_back(connect(window, "configure-event", &GtkNativeWindow::on_configure, this));
   connections_.push_back(connect(window, "focus-in-event", &GtkNativeWindow::on_focus_in, this));
   connections_.push_back(connect(window, "focus-out-event", &GtkNativeWindow::on_focus_out, this));
-  connections_.push_back(connect(window, "realize", &GtkNativeWindow::on_realize, this));
+  // After GTK's own handler: it makes the GdkWindow and sets its functions.
+  connections_.push_back(connect_after(window, "realize", &GtkNativeWindow::on_realize, this));
   connections_.push_back(connect(window, "destroy", &GtkNativeWindow::on_destroy, this));
 }
 
