@@ -116,8 +116,9 @@ rebuild_and_compare "added files not packed"
 rm "$web/static/main.css"
 rebuild_and_compare "removed file still packed"
 
-mkdir -p "$web/meeting/assets"
+mkdir -p "$web/meeting/assets" "$web/.well-known"
 printf 'deep' >"$web/meeting/assets/new.js"
-rebuild_and_compare "file in a new folder not packed"
+printf 'hidden folder' >"$web/.well-known/security.txt"
+rebuild_and_compare "files in new folders not packed"
 
 echo "pack_assets: all checks passed"
