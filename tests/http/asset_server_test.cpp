@@ -102,6 +102,9 @@ TEST_F(AssetServer, ClosesOrKeepsTheConnectionAsTheRequestSays) {
       {"HTTP/1.1", "Connection: Upgrade\r\n", false},
       {"HTTP/1.0", "", false},
       {"HTTP/1.0", "Connection: Keep-Alive\r\n", true},
+      // the body may never come after an answer without "100 Continue"
+      {"HTTP/1.1", "Expect: 100-continue\r\nContent-Length: 5\r\n", false},
+      {"HTTP/1.1", "Expect: 100-continue\r\n", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.version + " " + c.connection);
