@@ -38,10 +38,10 @@ class Builder {
   Builder& bridge(BridgeFactory factory);
   Builder& platform(PlatformLoader loader);
 
-  // Starts the application; with a real event loop it returns only with an
-  // error (the loop never ends). A fake platform whose loop returns makes
-  // run return success.
-  Result<void> run(Context context) &&;
+  // Starts the application on the calling thread, which must be the
+  // process's first thread, and runs its event loop. Returns only with an
+  // error: a step of the start that failed, or an event loop that ended.
+  Error run(Context context) &&;
 
   Builder(Builder&&) noexcept;
   Builder& operator=(Builder&&) noexcept;

@@ -19,6 +19,7 @@
 #include "framework/event_loop.h"
 #include "framework/handlers.h"
 #include "framework/platform.h"
+#include "framework/plugin.h"
 #include "framework/task_pool.h"
 #include "framework/tray.h"
 #include "framework/window_core.h"
@@ -55,6 +56,9 @@ class Runtime : public EventLoop, public std::enable_shared_from_this<Runtime> {
   void set_window_handlers(std::vector<WindowEventHandler> handlers);
   void set_tray_handlers(std::vector<TrayEventHandler> handlers);
   void set_bridge(std::unique_ptr<Bridge> bridge);
+  // In the order added; fixed once run has started.
+  void set_plugins(std::vector<std::unique_ptr<Plugin>> plugins) { plugins_ = std::move(plugins); }
+  const std::vector<std::unique_ptr<Plugin>>& plugins() const { return plugins_; }
   Bridge* bridge() { return bridge_.get(); }
 
   // The window table; any thread, locked for the look-up alone.
@@ -65,6 +69,9 @@ class Runtime : public EventLoop, public std::enable_shared_from_this<Runtime> {
   // Loop thread: makes the native window with its web view and enters it in
   // the table.
   Result<Window> create_window_now(WindowSpec spec);
+  // The same from a record, resolved against the context's base location and
+  // given the context's window icon; any thread (waits for the loop).
+  Result<Window> create_window(const WindowSettings& settings);
 
   // Loop thread: the tray icon, or the "failed to build tray: " line.
   void create_tray_icon(const TrayDescription& description, RgbaImageView picture);
@@ -100,6 +107,7 @@ class Runtime : public EventLoop, public std::enable_shared_from_this<Runtime> {
   bool dispatching_tray_events_ = false;
   std::deque<TrayEvent> pending_tray_events_;
 
+  std::vector<std::unique_ptr<Plugin>> plugins_;
   std::unique_ptr<Bridge> bridge_;
   std::unique_ptr<NativeTray> tray_;
 

@@ -1,0 +1,36 @@
+#include "framework/asset_server_plugin.h"
+
+#include "core/asset_server.h"
+#include "core/fatal.h"
+#include "core/host_config.h"
+#include "framework/app.h"
+
+namespace ulmix::framework {
+namespace {
+
+class AssetServerPlugin : public Plugin {
+ public:
+  explicit AssetServerPlugin(std::uint16_t port) : port_(port) {}
+
+  std::string_view name() const override { return "localhost"; }
+
+  Result<void> initialize(const AppHandle& app) override {
+    // The server binds the port on its own thread; a failed bind ends that
+    // thread only, and the host runs on.
+    if (auto started = start_asset_server(port_, *app.context().assets); !started) {
+      fatal(started.error().message);
+    }
+    return {};
+  }
+
+ private:
+  std::uint16_t port_;
+};
+
+}  // namespace
+
+std::unique_ptr<Plugin> asset_server_plugin(std::uint16_t port) {
+  return std::make_unique<AssetServerPlugin>(port);
+}
+
+}  // namespace ulmix::framework

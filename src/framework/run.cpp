@@ -1,0 +1,66 @@
+// Builder::run: the start of the application, step by step in a fixed order.
+
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include "core/fatal.h"
+#include "core/host_config.h"
+#include "framework/builder.h"
+#include "framework/runtime.h"
+#include "framework/updates.h"
+#include "framework/window_spec.h"
+
+namespace ulmix::framework {
+namespace {
+
+bool on_first_thread() { return ::getpid() == static_cast<pid_t>(::syscall(SYS_gettid)); }
+
+}  // namespace
+
+Error Builder::run(Context context) && {
+  auto platform = platform_loader_();
+  if (!platform) return platform.error();
+
+  // The window manager, with the window-event handlers for every window.
+  auto shared_context = std::make_shared<const Context>(std::move(context));
+  auto runtime = std::make_shared<Runtime>(std::move(*platform), shared_context,
+                                           shared_context->config.app_identifier);
+  runtime->set_window_handlers(std::move(window_handlers_));
+  AppHandle app = runtime->handle();
+
+  // The configured windows.
+  const std::vector<WindowSettings>& windows = shared_context->config.windows;
+
+  // The event loop, which the desktop allows on the first thread only.
+  if (!on_first_thread()) fatal("the event loop must be created on the process's first thread");
+  if (auto loop = runtime->platform().init_event_loop(); !loop) return loop.error();
+
+  // The tray: handlers now, the icon itself when the loop starts.
+  if (tray_) runtime->set_tray_handlers(std::move(tray_handlers_));
+
+  // The plug-ins, in the order added.
+  runtime->set_plugins(std::move(plugins_));
+  for (const auto& plugin : runtime->plugins()) {
+    if (auto started = plugin->initialize(app); !started) return started.error();
+  }
+
+  if (bridge_) runtime->set_bridge(bridge_(app, invoke_key_));
+
+  for (const WindowSettings& settings : windows) {
+    if (auto window = runtime->create_window(settings); !window) return window.error();
+  }
+
+  if (setup_) {
+    if (auto done = setup_(app); !done) return done.error();
+  }
+
+  arm_update_checks(app);
+
+  std::optional<TrayDescription> tray = std::move(tray_);
+  runtime->platform().run_event_loop([runtime, tray = std::move(tray)] {
+    if (tray) runtime->create_tray_icon(*tray, icon_view(runtime->context().tray_icon));
+  });
+  return Error{"the event loop ended"};
+}
+
+}  // namespace ulmix::framework

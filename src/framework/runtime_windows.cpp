@@ -1,0 +1,44 @@
+// Windows made from records, as run and the application handle ask for them.
+
+#include <future>
+
+#include "core/host_config.h"
+#include "framework/runtime.h"
+#include "framework/window_spec.h"
+
+namespace ulmix::framework {
+
+RgbaImageView icon_view(const IconPixels& pixels) {
+  if (pixels.size() != icon_bytes) return {};
+  return {static_cast<std::uint32_t>(icon_side), static_cast<std::uint32_t>(icon_side), pixels};
+}
+
+Result<Window> Runtime::create_window(const WindowSettings& settings) {
+  auto make = [this, settings]() -> Result<Window> {
+    auto spec = window_spec(settings, context_->config.distribution_location, icon_view(context_->window_icon));
+    if (!spec) return spec.error();
+    return create_window_now(std::move(*spec));
+  };
+  if (on_loop_thread()) return make();
+  auto promise = std::make_shared<std::promise<Result<Window>>>();
+  auto made = promise->get_future();
+  if (!post([promise, make] { promise->set_value(make()); })) return Error{loop_stopped_error};
+  try {
+    return made.get();
+  } catch (const std::future_error&) {
+    return Error{loop_stopped_error};
+  }
+}
+
+Result<Window> AppHandle::create_window(std::string label, std::string page) const {
+  WindowSettings settings;  // the framework's default attributes
+  settings.label = std::move(label);
+  settings.url = parse_location(page);
+  return runtime_->create_window(settings);
+}
+
+Result<Window> AppHandle::create_window(const WindowSettings& settings) const {
+  return runtime_->create_window(settings);
+}
+
+}  // namespace ulmix::framework

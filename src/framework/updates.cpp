@@ -1,0 +1,7 @@
+#include "framework/updates.h"
+
+namespace ulmix::framework {
+
+void arm_update_checks(const AppHandle& /*app*/) {}
+
+}  // namespace ulmix::framework

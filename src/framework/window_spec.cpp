@@ -1,0 +1,64 @@
+#include "framework/window_spec.h"
+
+#include <variant>
+
+namespace ulmix::framework {
+namespace {
+
+std::optional<framework::LogicalSize> size_of(const std::optional<ulmix::LogicalSize>& size) {
+  if (!size) return std::nullopt;
+  return framework::LogicalSize{size->width, size->height};
+}
+
+}  // namespace
+
+Result<std::string> resolve_page(const Location& page, const Location& base) {
+  if (const auto* url = std::get_if<Url>(&page)) return url->serialize();
+  const auto& path = std::get<PagePath>(page).text;
+  const auto* base_url = std::get_if<Url>(&base);
+  // Pages from a folder of the build would need an origin of the framework's
+  // own; this host always gives its loopback base URL.
+  if (!base_url) return Error{"no base URL to open the page " + path + " from"};
+  if (path == "index.html") return base_url->serialize();
+  auto resolved = base_url->resolve(path);
+  if (!resolved) return resolved.error();
+  return resolved->serialize();
+}
+
+Result<WindowSpec> window_spec(const WindowSettings& settings, const Location& base, RgbaImageView icon) {
+  auto url = resolve_page(settings.url, base);
+  if (!url) return url.error();
+  WindowSpec spec;
+  spec.label = settings.label;
+  spec.url = std::move(*url);
+  NativeWindowAttributes& attributes = spec.attributes;
+  attributes.title = settings.title;
+  attributes.size = {settings.width, settings.height};
+  attributes.visible = settings.visible;
+  attributes.resizable = settings.resizable;
+  attributes.fullscreen = settings.fullscreen;
+  attributes.decorations = settings.decorations;
+  attributes.maximized = settings.maximized;
+  attributes.always_on_top = settings.always_on_top;
+  attributes.content_protected = settings.content_protected;
+  attributes.skip_taskbar = settings.skip_taskbar;
+  attributes.transparent = settings.transparent;
+  if (settings.theme) {
+    attributes.theme = *settings.theme == ulmix::Theme::dark ? Theme::dark : Theme::light;
+  }
+  attributes.closable = settings.closable;
+  attributes.maximizable = settings.maximizable;
+  attributes.minimizable = settings.minimizable;
+  attributes.min_size = size_of(settings.min_size());
+  attributes.max_size = size_of(settings.max_size());
+  if (auto position = settings.position()) attributes.position = LogicalPosition{position->x, position->y};
+  attributes.center = settings.center;
+  attributes.icon = icon;
+  spec.user_agent = settings.user_agent;
+  spec.browser_args = settings.browser_args();
+  spec.file_drop_enabled = settings.file_drop_enabled;
+  spec.accept_first_mouse = settings.accept_first_mouse;
+  return spec;
+}
+
+}  // namespace ulmix::framework

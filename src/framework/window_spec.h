@@ -1,0 +1,25 @@
+#pragma once
+// A window record turned into what the runtime makes: its first page
+// resolved against the application's base location and its attributes in the
+// backend's terms.
+
+#include "core/host_config.h"
+#include "core/location.h"
+#include "core/result.h"
+#include "core/window_settings.h"
+#include "framework/platform.h"
+#include "framework/runtime.h"
+
+namespace ulmix::framework {
+
+// Exactly "index.html" is the base URL itself; any other path is resolved
+// against it; an absolute URL stands for itself.
+Result<std::string> resolve_page(const Location& page, const Location& base);
+
+// A 256 x 256 picture of the context as the backend takes it; an empty view
+// for a buffer of another size.
+RgbaImageView icon_view(const IconPixels& pixels);
+
+Result<WindowSpec> window_spec(const WindowSettings& settings, const Location& base, RgbaImageView icon);
+
+}  // namespace ulmix::framework
