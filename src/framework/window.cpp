@@ -28,6 +28,10 @@ Result<void> Window::unminimize() const {
   return core_->on_loop([](WindowCore& core) { core.unminimize_now(); });
 }
 
+Result<void> Window::iconify() const {
+  return core_->on_loop([](WindowCore& core) { core.iconify_now(); });
+}
+
 Result<void> Window::eval(std::string script) const {
   return core_->on_loop([script = std::move(script)](WindowCore& core) {
     if (core.native()) core.native()->evaluate_script(script);

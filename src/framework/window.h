@@ -34,6 +34,9 @@ class Window {
   Result<void> set_focus() const;
   Result<void> minimize() const;
   Result<void> unminimize() const;
+  // Minimise as the user does through the window system: the minimised mark
+  // stays as it is, so set focus can still bring the window back.
+  Result<void> iconify() const;
 
   // Hand a script to the current document; the outcome is not awaited.
   Result<void> eval(std::string script) const;

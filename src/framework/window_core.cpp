@@ -74,6 +74,10 @@ void WindowCore::unminimize_now() {
   if (native_) native_->unminimize();
 }
 
+void WindowCore::iconify_now() {
+  if (native_) native_->minimize();
+}
+
 void WindowCore::note_resized(bool maximized) {
   std::lock_guard lock(mutex_);
   marks_.maximized = maximized;

@@ -40,6 +40,7 @@ class WindowCore : public std::enable_shared_from_this<WindowCore> {
   void set_focus_now();
   void minimize_now();
   void unminimize_now();
+  void iconify_now();
 
   // The window system reported a size change; loop thread.
   void note_resized(bool maximized);

@@ -10,7 +10,7 @@ void on_close_requested(framework::WindowEvent event) {
   if (event.app.tray_icon_shown()) {
     (void)event.window.hide();
   } else {
-    (void)event.window.minimize();
+    (void)event.window.iconify();
   }
   close->veto.send(true);
 }

@@ -133,5 +133,16 @@ TEST_F(CloseHandlerEvents, HiddenOnceOverSeveralRequests) {
   EXPECT_TRUE(runtime->find_window("main").has_value());
 }
 
+TEST_F(CloseHandlerEvents, MinimisedForWantOfATrayCanStillBeFocused) {
+  runtime->set_window_handlers({host::on_close_requested});
+  framework::Window window = make_window("main", true, true);
+  EXPECT_TRUE(callbacks("main").on_close_requested());
+  EXPECT_FALSE(window.core()->marks().minimized);
+  // The page's incoming call: show, then set focus, which brings it back.
+  EXPECT_TRUE(window.show().ok());
+  EXPECT_TRUE(window.set_focus().ok());
+  EXPECT_EQ(*log, (CallLog{"main.minimize", "main.request_foreground"}));
+}
+
 }  // namespace
 }  // namespace ulmix::test
