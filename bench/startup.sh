@@ -68,7 +68,8 @@ measure() {
   start=$(date +%s.%N)
   setsid "$@" >/dev/null 2>&1 &
   pid=$!
-  for _ in $(seq 600); do
+  # A first start in fresh folders builds font and shader caches: be patient.
+  for _ in $(seq 6000); do
     [ -s "$work/loaded.log" ] && break
     sleep 0.01
   done
