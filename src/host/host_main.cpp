@@ -1,23 +1,42 @@
 #include "host/host_main.h"
 
-#include <unistd.h>
+#include <string>
 
-#include "core/asset_server.h"
 #include "core/fatal.h"
 #include "core/host_config.h"
 #include "core/ports.h"
 #include "core/single_instance.h"
+#include "core/unwrap.h"
+#include "core/url.h"
+#include "framework/asset_server_plugin.h"
+#include "framework/builder.h"
+#include "host/close_handler.h"
+#include "host/deep_links.h"
+#include "host/tray_handler.h"
 
 namespace ulmix::host {
 
-// For now the host only serves the web application on the loopback port, to
-// be opened in a browser, until the desktop module shows window `main`.
 void host_main() {
   check_running_instance("ulmix");
   std::uint16_t port = pick_port();
   Context context = create_context();
-  if (auto started = start_asset_server(port, *context.assets); !started) fatal(started.error().message);
-  for (;;) ::pause();
+  Url base_url = unwrap_or_fatal(Url::parse("http://localhost:" + std::to_string(port)));
+  context.set_distribution_location(base_url);
+
+  framework::TrayMenu menu;
+  menu.add_item("show", "Показать").add_item("hide", "Скрыть").add_separator().add_item("quit", "Выход");
+  framework::TrayDescription tray(std::move(menu));
+
+  auto builder = framework::Builder::create_default();
+  if (!builder) fatal("failed to generate invoke key", builder.error().message);
+  builder->plugin(framework::asset_server_plugin(port))
+      .tray(std::move(tray))
+      .on_tray_event(on_tray_event)
+      .on_window_event(on_close_requested)
+      .setup(setup_deep_links);
+
+  Error failure = std::move(*builder).run(std::move(context));
+  fatal("error while running velmo application", failure.message);
 }
 
 }  // namespace ulmix::host
