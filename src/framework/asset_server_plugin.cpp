@@ -2,6 +2,7 @@
 
 #include "core/asset_server.h"
 #include "core/fatal.h"
+#include "core/context.h"
 #include "core/host_config.h"
 #include "framework/app.h"
 

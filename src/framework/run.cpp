@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "core/fatal.h"
+#include "core/context.h"
 #include "core/host_config.h"
 #include "framework/builder.h"
 #include "framework/runtime.h"

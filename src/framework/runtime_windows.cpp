@@ -2,6 +2,7 @@
 
 #include <future>
 
+#include "core/context.h"
 #include "core/host_config.h"
 #include "framework/runtime.h"
 #include "framework/window_spec.h"

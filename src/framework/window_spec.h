@@ -3,6 +3,7 @@
 // resolved against the application's base location and its attributes in the
 // backend's terms.
 
+#include "core/context.h"
 #include "core/host_config.h"
 #include "core/location.h"
 #include "core/result.h"

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/fatal.h"
+#include "core/context.h"
 #include "core/host_config.h"
 #include "core/ports.h"
 #include "core/single_instance.h"
