@@ -1,7 +1,85 @@
 #include "host/deep_links.h"
 
-namespace ulmix::host {
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
 
-Result<void> setup_deep_links(const framework::AppHandle& /*app*/) { return {}; }
+#include "core/command_line.h"
+#include "core/deep_link.h"
+#include "core/fatal.h"
+#include "core/context.h"
+#include "core/link_listener.h"
+#include "core/single_instance.h"
+#include "core/utf8.h"
+#include "framework/platform.h"
+
+namespace ulmix::host {
+namespace {
+
+constexpr std::string_view main_window_label = "main";
+
+// The path the system resolves for the running executable, links followed;
+// fixed at its first use.
+Result<std::string> executable_path() {
+  static const Result<std::string> path = []() -> Result<std::string> {
+    std::error_code error;
+    auto resolved = std::filesystem::canonical("/proc/self/exe", error);
+    if (error) return Error{"cannot resolve the executable's path: " + error.message()};
+    return resolved.string();
+  }();
+  return path;
+}
+
+}  // namespace
+
+void navigate_main_window(const framework::AppHandle& app, std::string_view link_text) {
+  std::string target = deep_link_target(to_valid_utf8(link_text));
+  // Looked up and carried out in one step on the loop thread, so that the
+  // navigations keep their order whichever thread asks.
+  auto navigate = [app, target] {
+    if (auto window = app.get_window(main_window_label)) {
+      // A script that cannot be delivered is dropped without a message.
+      (void)window->eval(navigation_script(target));
+      return;
+    }
+    auto created = app.create_window(std::string(main_window_label), target);
+    if (!created) fatal("failed to create window main", created.error().message);
+  };
+  if (auto posted = app.run_on_main_thread(std::move(navigate)); !posted) {
+    // Only when the loop has ended, and with it the process's windows.
+    return;
+  }
+}
+
+void on_deep_link(const framework::AppHandle& app, const std::string& line) { navigate_main_window(app, line); }
+
+Result<void> register_url_scheme(const framework::AppHandle& app, std::string_view scheme,
+                                 LinkHandler handler) {
+  try {
+    std::thread([handler = std::move(handler)] { run_link_listener(handler); }).detach();
+  } catch (const std::system_error& error) {
+    fatal("failed to spawn thread", error.what());
+  }
+  auto path = executable_path();
+  if (!path) return path.error();
+  auto identifier = instance_identifier();
+  if (!identifier) fatal("register() called before prepare()");
+  const auto& icon = app.context().window_icon;
+  framework::SchemeRegistration registration{
+      std::string(scheme), "URL:" + std::string(*identifier), *path,
+      {static_cast<std::uint32_t>(icon_side), static_cast<std::uint32_t>(icon_side), icon}};
+  return app.platform().register_url_scheme(registration);
+}
+
+Result<void> setup_deep_links(const framework::AppHandle& app) {
+  LinkHandler handler = [app](const std::string& line) { on_deep_link(app, line); };
+  if (auto registered = register_url_scheme(app, "ulmix", std::move(handler)); !registered) {
+    fatal("failed to register the URL scheme", registered.error().message);
+  }
+  if (auto argument = first_command_line_argument()) navigate_main_window(app, *argument);
+  return {};
+}
 
 }  // namespace ulmix::host
