@@ -3,6 +3,17 @@
 namespace ulmix {
 
 std::string desktop_exec_program(std::string_view executable_path) {
+  // Quoted only when a reserved character asks for it: some launchers (the
+  // generic mode of xdg-open) take the first word of Exec as it stands.
+  constexpr std::string_view reserved = " \t\n\"'\\><~|&;$*?#()`";
+  if (executable_path.find_first_of(reserved) == std::string_view::npos) {
+    std::string plain;
+    for (char c : executable_path) {
+      if (c == '%') plain += '%';
+      plain += c;
+    }
+    return plain;
+  }
   std::string out = "\"";
   for (char c : executable_path) {
     if (c == '"' || c == '`' || c == '$' || c == '\\') out += '\\';

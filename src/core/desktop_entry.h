@@ -14,9 +14,9 @@ struct SchemeDesktopEntry {
   std::string icon_path;        // the PNG written beside the entry
 };
 
-// The executable as the first word of an Exec line: quoted, with the
-// characters that stay special inside quotes escaped, and "%" doubled so
-// that no part of the path reads as a field code.
+// The executable as the first word of an Exec line: quoted when it holds a
+// reserved character, with the characters that stay special inside quotes
+// escaped, and "%" doubled so that no part of the path reads as a field code.
 std::string desktop_exec_program(std::string_view executable_path);
 
 // A value as the desktop-entry "string" type stores it: backslash, line

@@ -21,15 +21,18 @@ TEST_P(DesktopExec, QuotesThePathForTheExecRules) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DesktopExec,
-    testing::Values(ExecCase{"Plain", "/usr/bin/ulmix", R"("/usr/bin/ulmix" %u)"},
+    testing::Values(ExecCase{"PlainStaysUnquoted", "/usr/bin/ulmix", R"(/usr/bin/ulmix %u)"},
+                    ExecCase{"PercentWithASpace", "/opt/100% a/ulmix", R"("/opt/100%% a/ulmix" %u)"},
+                    ExecCase{"SingleQuote", "/opt/a'b/ulmix", R"("/opt/a'b/ulmix" %u)"},
+                    ExecCase{"Tilde", "/opt/~a/ulmix", R"("/opt/~a/ulmix" %u)"},
                     ExecCase{"Spaces", "/opt/My Apps/ulmix", R"("/opt/My Apps/ulmix" %u)"},
                     ExecCase{"Quote", R"(/opt/a"b/ulmix)", R"("/opt/a\\"b/ulmix" %u)"},
                     ExecCase{"Dollar", "/opt/$HOME/ulmix", R"("/opt/\\$HOME/ulmix" %u)"},
                     ExecCase{"Backtick", "/opt/`id`/ulmix", R"("/opt/\\`id\\`/ulmix" %u)"},
                     ExecCase{"Backslash", R"(/opt/a\b/ulmix)", R"("/opt/a\\\\b/ulmix" %u)"},
-                    ExecCase{"Percent", "/opt/100%u/ulmix", R"("/opt/100%%u/ulmix" %u)"},
+                    ExecCase{"PercentBeforeALetter", "/opt/100%u/ulmix", R"(/opt/100%%u/ulmix %u)"},
                     ExecCase{"LineBreak", "/opt/a\nb/ulmix", R"("/opt/a\nb/ulmix" %u)"},
-                    ExecCase{"Unicode", "/opt/Улмикс/ulmix", R"("/opt/Улмикс/ulmix" %u)"}),
+                    ExecCase{"Unicode", "/opt/Улмикс/ulmix", R"(/opt/Улмикс/ulmix %u)"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(SchemeDesktopEntry, HandlesTheSchemeWithTheLinkAsArgument) {
@@ -39,7 +42,7 @@ TEST(SchemeDesktopEntry, HandlesTheSchemeWithTheLinkAsArgument) {
             "Type=Application\n"
             "Name=Ulmix\n"
             "Comment=URL:ulmix\n"
-            "Exec=\"/opt/ulmix/ulmix\" %u\n"
+            "Exec=/opt/ulmix/ulmix %u\n"
             "Icon=/home/u/.local/share/applications/ulmix.png\n"
             "Terminal=false\n"
             "NoDisplay=true\n"
