@@ -1,0 +1,346 @@
+# Harness of the desktop tests: the real `ulmix` binary in a real X session
+# (Xvfb, the openbox window manager, optionally the trayer XEmbed tray and a
+# session D-Bus), observed and driven with the window system's own tools.
+#
+# A test script is one case. It starts with
+#
+#   source "$(dirname "$0")/lib.sh"
+#   desktop_init "$1"        # $1: the build folder (ctest passes it)
+#
+# desktop_init re-runs the script inside a network namespace of its own when
+# run as root (so port 5000 is the test's own and tests run in parallel),
+# makes a temporary HOME with XDG_DATA_HOME, XDG_CONFIG_HOME, XDG_CACHE_HOME
+# and XDG_RUNTIME_DIR (0700) inside it, and arms the clean-up trap that
+# stops everything started here. Then, for instance:
+#
+#   open_main_window          # start_display, start_tray, start_host, then
+#                             # MAIN_WID: the shown window "Ulmix" of class "ulmix"
+#   wait_for 10 is_maximized "$MAIN_WID" || fail "not maximized"
+#   pass
+#
+# or step by step: start_display (Xvfb 1280x800x24, openbox, session D-Bus),
+# start_tray (trayer; leave out for "no tray on the screen"), start_host
+# [argument] ($ULMIX, default <build>/src/host/ulmix), wait_main_window.
+#
+# Values: TEST_TMP (temporary folder, removed at the end), BUILD_DIR,
+# ULMIX, HOST_PID, HOST_OUT and HOST_ERR (the host's standard output and
+# error), DISPLAY. Every wait has a time limit in seconds; a helper that
+# times out returns non-zero. `fail` prints the host's standard error and
+# saves a screenshot to $ULMIX_TEST_ARTIFACTS (if set) before it exits 1.
+
+set -euo pipefail
+
+# --- set-up ------------------------------------------------------------------
+
+desktop_init() {
+  BUILD_DIR=$(cd "${1:?usage: desktop_init <build folder>}" && pwd)
+  if [ "$(id -u)" -eq 0 ] && [ -z "${ULMIX_TEST_NETNS:-}" ]; then
+    export ULMIX_TEST_NETNS=1
+    exec unshare --net -- bash "$0" "$BUILD_DIR"
+  fi
+  if [ -n "${ULMIX_TEST_NETNS:-}" ]; then ip link set lo up; fi
+
+  ULMIX=${ULMIX:-$BUILD_DIR/src/host/ulmix}
+  [ -x "$ULMIX" ] || { echo "no host binary at $ULMIX" >&2; exit 1; }
+  TEST_TMP=$(mktemp -d "${TMPDIR:-/tmp}/ulmix-desktop.XXXXXX")
+  _started_pids=()
+  trap _desktop_cleanup EXIT
+  trap 'exit 130' INT TERM
+
+  export HOME=$TEST_TMP/home
+  export XDG_DATA_HOME=$HOME/.local/share
+  export XDG_CONFIG_HOME=$HOME/.config
+  export XDG_CACHE_HOME=$HOME/.cache
+  export XDG_RUNTIME_DIR=$TEST_TMP/runtime
+  mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
+  chmod 0700 "$XDG_RUNTIME_DIR"
+  unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY
+  export GDK_BACKEND=x11 NO_AT_BRIDGE=1
+  HOST_OUT=$TEST_TMP/host.out
+  HOST_ERR=$TEST_TMP/host.err
+  HOST_PID=
+}
+
+_desktop_cleanup() {
+  local status=$?
+  local pid
+  # Newest first: the host before the tray, the window manager and X.
+  for ((i = ${#_started_pids[@]} - 1; i >= 0; i--)); do
+    pid=${_started_pids[i]}
+    kill "$pid" 2>/dev/null || true
+  done
+  for pid in "${_started_pids[@]}"; do
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL "$pid" 2>/dev/null || true
+  done
+  rm -rf "$TEST_TMP"
+  exit "$status"
+}
+
+# Remembers a process to stop at the end.
+track_pid() { _started_pids+=("$1"); }
+
+start_display() {
+  local fifo=$TEST_TMP/displayfd number=
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$fifo" \
+    >"$TEST_TMP/xvfb.log" 2>&1 &
+  track_pid $!
+  read -r -t 15 number <"$fifo" || { cat "$TEST_TMP/xvfb.log" >&2; fail "Xvfb did not start"; }
+  export DISPLAY=:$number
+
+  openbox --sm-disable >"$TEST_TMP/openbox.log" 2>&1 &
+  track_pid $!
+  wait_for 15 _window_manager_running || fail "openbox did not take the screen"
+
+  local bus
+  bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1 --nopidfile)
+  export DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus")
+  track_pid "$(sed -n 2p <<<"$bus")"
+}
+
+_window_manager_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+# The XEmbed tray at the top right of the screen.
+start_tray() {
+  trayer --edge top --align right --widthtype request --height 32 --SetDockType true \
+    --expand false --transparent false --tint 0xffffff >"$TEST_TMP/trayer.log" 2>&1 &
+  TRAY_PID=$!
+  track_pid "$TRAY_PID"
+  wait_for 15 tray_window >/dev/null || fail "trayer did not start"
+}
+
+stop_tray() {
+  kill "$TRAY_PID" 2>/dev/null || true
+  wait "$TRAY_PID" 2>/dev/null || true
+}
+
+# Starts the host with the given arguments; HOST_PID is its process.
+start_host() {
+  "$ULMIX" "$@" >"$HOST_OUT" 2>"$HOST_ERR" &
+  HOST_PID=$!
+  track_pid "$HOST_PID"
+}
+
+# The usual start of a case: X, the window manager, the tray (unless
+# --no-tray), the host with the remaining arguments, and window `main`
+# shown; MAIN_WID is its window id.
+open_main_window() {
+  local tray=yes
+  if [ "${1:-}" = --no-tray ]; then tray=no; shift; fi
+  start_display
+  if [ "$tray" = yes ]; then start_tray; fi
+  start_host "$@"
+  MAIN_WID=$(wait_main_window)
+}
+
+# Closes the window as a user does, with Alt+F4 on the focused window.
+close_with_alt_f4() {
+  xdotool windowactivate --sync "$1"
+  xdotool key --clearmodifiers alt+F4
+}
+
+# --- waiting and results -----------------------------------------------------
+
+# wait_for SECONDS COMMAND...: runs COMMAND every 0.2 s until it succeeds.
+wait_for() {
+  local seconds=$1
+  shift
+  local deadline=$((SECONDS + seconds))
+  while ! "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.2
+  done
+}
+
+# wait_exit PID SECONDS: waits for PID, a child of this shell, to end and
+# sets EXIT_CODE to its exit code; returns 1 when it still runs after
+# SECONDS. Not in a subshell ($(...)): only this shell can collect the code.
+wait_exit() {
+  local pid=$1 seconds=$2
+  wait_for "$seconds" _has_ended "$pid" || return 1
+  EXIT_CODE=0
+  wait "$pid" || EXIT_CODE=$?
+}
+
+_has_ended() { ! kill -0 "$1" 2>/dev/null || [ "$(ps -o stat= -p "$1" 2>/dev/null | cut -c1)" = Z ]; }
+
+is_running() { kill -0 "$1" 2>/dev/null && ! _has_ended "$1"; }
+
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -n "${ULMIX_TEST_ARTIFACTS:-}" ] && [ -n "${DISPLAY:-}" ]; then
+    mkdir -p "$ULMIX_TEST_ARTIFACTS"
+    screenshot "$ULMIX_TEST_ARTIFACTS/$(basename "$0" .sh).png" || true
+  fi
+  if [ -s "${HOST_ERR:-/dev/null}" ]; then
+    echo "--- host standard error:" >&2
+    tail -n 40 "$HOST_ERR" >&2
+  fi
+  exit 1
+}
+
+pass() {
+  echo "PASS: $(basename "$0" .sh)"
+  exit 0
+}
+
+# --- windows -----------------------------------------------------------------
+
+# The host's window `main`, mapped; prints its id.
+wait_main_window() {
+  local seconds=${1:-30}
+  wait_for "$seconds" _find_main_window >/dev/null || fail "window main did not appear"
+  _find_main_window
+}
+
+_find_main_window() {
+  local wid
+  for wid in $(xdotool search --onlyvisible --classname '^ulmix$' 2>/dev/null); do
+    if [ "$(xdotool getwindowname "$wid" 2>/dev/null)" = Ulmix ]; then
+      echo "$wid"
+      return 0
+    fi
+  done
+  return 1
+}
+
+# Whether the window is mapped (shown), as the X server sees it.
+is_mapped() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+is_unmapped() { ! is_mapped "$1"; }
+
+# _NET_WM_STATE of the window, e.g. "_NET_WM_STATE_MAXIMIZED_VERT, ...".
+window_state() { xprop -id "$1" _NET_WM_STATE 2>/dev/null | sed -n 's/^[^=]*= *//p'; }
+is_maximized() {
+  local state
+  state=$(window_state "$1")
+  [[ $state == *_NET_WM_STATE_MAXIMIZED_VERT* && $state == *_NET_WM_STATE_MAXIMIZED_HORZ* ]]
+}
+is_not_maximized() { ! is_maximized "$1"; }
+is_iconic() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'; }
+window_title() { xdotool getwindowname "$1"; }
+# Whether the window has the input focus (is the active window).
+is_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
+# The actions the window manager offers, e.g. "_NET_WM_ACTION_CLOSE, ...".
+allowed_actions() { xprop -id "$1" _NET_WM_ALLOWED_ACTIONS 2>/dev/null | sed -n 's/^[^=]*= *//p'; }
+# The functions the window asks the window manager to offer (Motif hints:
+# 2 resize, 4 move, 8 minimise, 16 maximise, 32 close; 1 alone means all),
+# as a decimal number; empty when the window sets none. Openbox, for one,
+# keeps its minimise, maximise and close buttons whatever the hint says.
+motif_functions() {
+  local hints
+  hints=$(xprop -id "$1" -f _MOTIF_WM_HINTS 32c '=$0 $1' _MOTIF_WM_HINTS 2>/dev/null) || return 0
+  read -r flags functions <<<"${hints#*=}"
+  if [ $((flags & 1)) -eq 1 ]; then echo "$functions"; fi
+}
+wm_class() { xprop -id "$1" WM_CLASS 2>/dev/null | sed -n 's/^[^=]*= *//p'; }
+
+# "WIDTH HEIGHT X Y" of the window's client area, in screen pixels.
+window_geometry() {
+  xwininfo -id "$1" | awk '
+    /Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
+    /^ *Width:/ {w = $NF} /^ *Height:/ {h = $NF}
+    END {print w, h, x, y}'
+}
+
+# Whether the process PID has a window of class "ulmix" that is shown.
+has_visible_window() { [ -n "$(xdotool search --onlyvisible --pid "$1" 2>/dev/null)" ]; }
+
+# --- pictures ----------------------------------------------------------------
+
+screenshot() { import -window root "png:$1"; }
+
+# pixel_at FILE X Y: the colour there as "#RRGGBB".
+pixel_at() {
+  convert "$1" -crop "1x1+$2+$3" +repage -depth 8 txt:- | grep -o '#[0-9A-Fa-f]\{6\}' | head -n 1
+}
+
+# screen_pixel_is X Y #RRGGBB: whether the screen shows that colour there now.
+screen_pixel_is() {
+  local shot=$TEST_TMP/pixel.png colour
+  screenshot "$shot" || return 1
+  colour=$(pixel_at "$shot" "$1" "$2")
+  [ "${colour^^}" = "${3^^}" ]
+}
+
+# --- the tray ----------------------------------------------------------------
+
+tray_window() { xdotool search --onlyvisible --class '^trayer$' 2>/dev/null | head -n 1 | grep .; }
+
+# The icon embedded in the tray: prints "X Y" of its centre on the screen.
+tray_icon_centre() {
+  local tray icon
+  tray=$(tray_window) || return 1
+  icon=$(_tray_icons "$tray" | head -n 1) || return 1
+  [ -n "$icon" ] || return 1
+  local w h x y
+  read -r w h x y < <(window_geometry "$icon")
+  [ "$w" -gt 1 ] && [ "$h" -gt 1 ] || return 1
+  echo "$((x + w / 2)) $((y + h / 2))"
+}
+
+# Mapped descendants of the tray window that an application embedded.
+_tray_icons() {
+  xwininfo -tree -id "$1" | awk '/^ +0x[0-9a-f]+ / {print $1}' | while read -r child; do
+    if is_mapped "$child" && xprop -id "$child" _XEMBED_INFO 2>/dev/null | grep -q '='; then
+      echo "$child"
+    fi
+  done
+}
+
+has_tray_icon() { tray_icon_centre >/dev/null; }
+
+# click_tray_icon BUTTON: 1 left, 3 right.
+click_tray_icon() {
+  local x y
+  read -r x y < <(tray_icon_centre) || fail "no icon in the tray"
+  xdotool mousemove --sync "$x" "$y" click "$1"
+}
+
+double_click_tray_icon() {
+  local x y
+  read -r x y < <(tray_icon_centre) || fail "no icon in the tray"
+  xdotool mousemove --sync "$x" "$y" click --repeat 2 --delay 80 1
+}
+
+# The pop-up menu window that is open now: prints "WIDTH HEIGHT X Y".
+popup_menu_geometry() {
+  local window
+  for window in $(xwininfo -root -children | awk '/^ +0x[0-9a-f]+ / {print $1}'); do
+    if xwininfo -id "$window" 2>/dev/null | grep -q 'Override Redirect State: yes' && is_mapped "$window"; then
+      local geometry
+      geometry=$(window_geometry "$window")
+      # Pop-up menus of the host are taller than one row and narrower than the screen.
+      read -r w h _ _ <<<"$geometry"
+      if [ "$h" -gt 40 ] && [ "$w" -lt 1280 ]; then
+        echo "$geometry"
+        return 0
+      fi
+    fi
+  done
+  return 1
+}
+
+no_popup_menu() { ! popup_menu_geometry >/dev/null; }
+
+# choose_tray_menu_entry ROW: opens the menu with a right click and clicks
+# its ROW-th entry from the top (separators count as entries).
+choose_tray_menu_entry() {
+  local row=$1 entries=4
+  click_tray_icon 3
+  wait_for 10 popup_menu_geometry >/dev/null || fail "the tray menu did not open"
+  local w h x y
+  read -r w h x y < <(popup_menu_geometry)
+  # Three rows of one height and a thin separator above the last, between
+  # narrow paddings: aim at the middle of each row.
+  local target
+  case "$row" in
+    1) target=$((y + h * 20 / 100)) ;;
+    2) target=$((y + h * 49 / 100)) ;;
+    4) target=$((y + h * 80 / 100)) ;;
+    *) fail "row $row of $entries is not an item" ;;
+  esac
+  xdotool mousemove --sync "$((x + w / 2))" "$target"
+  sleep 0.3
+  xdotool click 1
+}
