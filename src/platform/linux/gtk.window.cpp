@@ -152,11 +152,13 @@ void GtkNativeWindow::report_size(int width, int height) {
 
 void GtkNativeWindow::show() {
   GtkWindow* window = window_.get();
+  gtk_widget_show(GTK_WIDGET(window));
   if (hidden_at_) {
+    // Once mapped: a position given before is taken as the first placement
+    // and shifted by the window manager's frame.
     gtk_window_move(window, pixels(hidden_at_->x), pixels(hidden_at_->y));
     hidden_at_.reset();
   }
-  gtk_widget_show(GTK_WIDGET(window));
   GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(window));
   // Activating an iconified window would restore it, and showing never does.
   if (gdk_window && (gdk_window_get_state(gdk_window) & GDK_WINDOW_STATE_ICONIFIED)) return;
@@ -170,11 +172,12 @@ void GtkNativeWindow::show_maximized() {
 
 void GtkNativeWindow::hide() {
   GtkWindow* window = window_.get();
-  if (!maximized_) {
-    int x = 0;
-    int y = 0;
-    gtk_window_get_position(window, &x, &y);
-    hidden_at_ = framework::LogicalPosition{static_cast<double>(x), static_cast<double>(y)};
+  GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(window));
+  if (!maximized_ && gdk_window) {
+    // The frame's corner, which is what a move places.
+    GdkRectangle frame{};
+    gdk_window_get_frame_extents(gdk_window, &frame);
+    hidden_at_ = framework::LogicalPosition{static_cast<double>(frame.x), static_cast<double>(frame.y)};
   }
   gtk_widget_hide(GTK_WIDGET(window));
 }
