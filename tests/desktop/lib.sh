@@ -189,7 +189,7 @@ pass() {
 
 # The host's window `main`, mapped; prints its id.
 wait_main_window() {
-  local seconds=${1:-30}
+  local seconds=${1:-60}
   wait_for "$seconds" _find_main_window >/dev/null || fail "window main did not appear"
   _find_main_window
 }

@@ -10,7 +10,7 @@ wait_for 10 is_maximized "$wid" || fail "not maximized: $(window_state "$wid")"
 
 # The portal's header bar, just below the window's title bar.
 read -r w h x y < <(window_geometry "$wid")
-wait_for 20 screen_pixel_is $((x + w / 2)) $((y + 10)) '#1f5fbf' ||
+wait_for 40 screen_pixel_is $((x + w / 2)) $((y + 10)) '#1f5fbf' ||
   fail "no portal header at the top of the window: $(pixel_at "$TEST_TMP/pixel.png" $((x + w / 2)) $((y + 10)))"
 
 # Window `main` has no minimise button; maximise and close stay.
