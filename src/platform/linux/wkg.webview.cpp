@@ -85,11 +85,16 @@ WebView::WebView(WebKitWebContext* context, WebViewSetup setup) : setup_(std::mo
                    content_.get(), "settings", settings.get(), nullptr)));
   permission_connection_ =
       connect(view_.get(), "permission-request", &WebView::on_permission_request, this);
+  load_connection_ = connect(view_.get(), "load-changed", &WebView::on_load_changed, this);
 }
 
 void WebView::load(const std::string& url) { webkit_web_view_load_uri(view_.get(), url.c_str()); }
 
 void WebView::evaluate_script(const std::string& script) {
+  if (!first_page_committed_) {
+    scripts_before_first_page_.push_back(script);
+    return;
+  }
   webkit_web_view_evaluate_javascript(view_.get(), script.data(),
                                       static_cast<gssize>(script.size()), nullptr, nullptr,
                                       nullptr, nullptr, nullptr);
@@ -112,6 +117,15 @@ void WebView::on_script_message(WebKitUserContentManager*, WebKitJavascriptResul
   // WebKitGTK 4.1 hands the message as a WebKitJavascriptResult, not the value.
   GString text(jsc_value_to_string(webkit_javascript_result_get_js_value(result)));
   web_view->setup_.on_message(text ? text.get() : "", web_view->url());
+}
+
+void WebView::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+  auto* web_view = static_cast<WebView*>(self);
+  if (event != WEBKIT_LOAD_COMMITTED || web_view->first_page_committed_) return;
+  web_view->first_page_committed_ = true;
+  for (const std::string& script : std::exchange(web_view->scripts_before_first_page_, {})) {
+    web_view->evaluate_script(script);
+  }
 }
 
 gboolean WebView::on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request,

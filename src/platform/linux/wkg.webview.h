@@ -57,12 +57,18 @@ class WebView {
                                 gpointer self);
   static gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request,
                                         gpointer self);
+  static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
 
   WebViewSetup setup_;
   RefPtr<WebKitUserContentManager> content_;
   RefPtr<WebKitWebView> view_;
   SignalConnection message_connection_;
   SignalConnection permission_connection_;
+  SignalConnection load_connection_;
+  // Scripts asked for before the first page has committed: evaluated then
+  // they would run in the empty document that the first load replaces.
+  bool first_page_committed_ = false;
+  std::vector<std::string> scripts_before_first_page_;
 };
 
 }  // namespace ulmix::platform
