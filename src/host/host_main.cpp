@@ -10,7 +10,9 @@
 #include "core/unwrap.h"
 #include "core/url.h"
 #include "framework/asset_server_plugin.h"
+#include "framework/bridge_host.h"
 #include "framework/builder.h"
+#include "host/bridge_modules.h"
 #include "host/close_handler.h"
 #include "host/deep_links.h"
 #include "host/tray_handler.h"
@@ -34,7 +36,8 @@ void host_main() {
       .tray(std::move(tray))
       .on_tray_event(on_tray_event)
       .on_window_event(on_close_requested)
-      .setup(setup_deep_links);
+      .setup(setup_deep_links)
+      .bridge(framework::script_bridge(bridge_modules()));
 
   Error failure = std::move(*builder).run(std::move(context));
   fatal("error while running velmo application", failure.message);

@@ -1,0 +1,11 @@
+#include "host/bridge_modules.h"
+
+namespace ulmix::host {
+
+ModuleTable bridge_modules() {
+  ModuleTable table;
+  add_constant_commands(table);
+  return table;
+}
+
+}  // namespace ulmix::host
