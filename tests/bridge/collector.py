@@ -1,0 +1,46 @@
+#!/usr/bin/env python3
+"""Loopback collector of the bridge tests.
+
+Usage: collector.py <folder>
+Listens on a free loopback port, writes the port to <folder>/port, appends
+every POSTed report as one line to <folder>/reports and serves foreign.html,
+a page of an origin that is not the application's.
+"""
+import http.server
+import os
+import sys
+
+folder = sys.argv[1]
+here = os.path.dirname(os.path.abspath(__file__))
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    def do_POST(self):
+        length = int(self.headers.get("Content-Length", "0"))
+        body = self.rfile.read(length).decode("utf-8", "replace")
+        with open(os.path.join(folder, "reports"), "a", encoding="utf-8") as out:
+            out.write(body.replace("\n", " ") + "\n")
+        self.send_response(204)
+        self.end_headers()
+
+    def do_GET(self):
+        if self.path.split("?")[0] != "/foreign.html":
+            self.send_error(404)
+            return
+        with open(os.path.join(here, "foreign.html"), "rb") as page:
+            body = page.read()
+        self.send_response(200)
+        self.send_header("Content-Type", "text/html; charset=utf-8")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def log_message(self, *args):
+        pass
+
+
+server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+with open(os.path.join(folder, "port.tmp"), "w") as out:
+    out.write(str(server.server_address[1]))
+os.rename(os.path.join(folder, "port.tmp"), os.path.join(folder, "port"))
+server.serve_forever()

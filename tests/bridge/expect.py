@@ -1,0 +1,180 @@
+#!/usr/bin/env python3
+"""What each page case of the bridge must report, and what the host must write
+to standard error. Usage: expect.py <case> <reports file> <stderr file> <case folder>."""
+import json
+import re
+import sys
+
+case, reports_path, stderr_path = sys.argv[1:4]
+folder = sys.argv[4] if len(sys.argv) > 4 else ""
+with open(reports_path, encoding="utf-8") as f:
+    reports = [json.loads(line) for line in f if line.strip()]
+with open(stderr_path, encoding="utf-8", errors="replace") as f:
+    stderr_lines = f.read().splitlines()
+done = [r["data"] for r in reports if r.get("kind") == "done"]
+if len(done) != 1:
+    sys.exit(f"{case}: expected one final report, got {reports!r}")
+got = done[0]
+failures = []
+
+
+def check(name, actual, expected):
+    if actual != expected:
+        failures.append(f"{name}: got {actual!r}, expected {expected!r}")
+
+
+def rejected(value):
+    return {"state": "rejected", "value": value}
+
+
+KEY_LINES = [line for line in stderr_lines if "__VELMO_INVOKE_KEY__" in line]
+
+if case == "globals":
+    for name in ["__VELMO_POST_MESSAGE__", "__VELMO_IPC__", "__VELMO_INVOKE__"]:
+        check(name, got.get(name), "function")
+    for name in ["ipc", "__VELMO_METADATA__", "__VELMO_PATTERN__", "__VELMO__"]:
+        check(name, got.get(name), "object")
+    for name in ["ipcFrozen", "patternFrozen", "ipcFunctionFrozen"]:
+        check(name, got.get(name), True)
+    check("pattern", got.get("pattern"), "brownfield")
+    check("velmoWritable", got.get("velmoWritable"), False)
+    check("keyOnWindow", got.get("keyOnWindow"), False)
+    check("metadata", got.get("metadata"),
+          {"__windows": [{"label": "main"}], "__currentWindow": {"label": "main"}})
+    check("convertFileSrc", got.get("convertFileSrc"), "https://asset.localhost/%2Ftmp%2Fa%20b.png")
+    check("convertFileSrcProtocol", got.get("convertFileSrcProtocol"), "https://stream.localhost/x")
+    check("child", got.get("child"), {
+        "child": True, "__VELMO__": "undefined", "__VELMO_INVOKE__": "undefined",
+        "__VELMO_IPC__": "undefined", "ipc": "object", "__VELMO_METADATA__": "object",
+        "alertReplaced": False})
+elif case == "invoke":
+    check("string", got.get("string"), rejected("not implemented"))
+    check("object", got.get("object"), rejected("plugin nope not found"))
+    check("number", got.get("number"), {"state": "rejected", "error": "Invalid argument type."})
+    check("assetServerPlugin", got.get("assetServerPlugin"), {"state": "pending"})
+    check("unknownModule", got.get("unknownModule"), rejected(
+        "The `Nope` module is not enabled. You must enable one of its APIs in the allowlist."))
+    check("unknownWindowType", got.get("unknownWindowType"), rejected("'window' not in the allowlist"))
+    check("developerTools", got.get("developerTools"), rejected("'devtools' not in the allowlist"))
+    check("mistypedLabel", got.get("mistypedLabel"),
+          rejected("invalid type for `label` in `data`: expected a string"))
+    check("permissionQuestion", got.get("permissionQuestion"), {"state": "resolved", "value": True})
+elif case == "keys":
+    check("called", got.get("called"), [])
+    check("last", got.get("last"), rejected("not implemented"))
+    errors = got.get("consoleErrors", [])
+    if len(errors) != 1 or not errors[0].startswith("JSON error: "):
+        failures.append(f"consoleErrors: {errors!r}")
+    check("stderr", KEY_LINES, [
+        "received ipc message without a __VELMO_INVOKE_KEY__",
+        'received ipc message with a __VELMO_INVOKE_KEY__ that does not match: "wrong-key-0123456789"'])
+elif case == "foreign":
+    href = got.get("href", "")
+    if not re.fullmatch(r"http://127\.0\.0\.1:\d+/foreign\.html\?collector=\d+", href):
+        failures.append(f"href: {href!r}")
+    scope = f"Scope not defined for window `main` and URL `{href}`."
+    check("velmo", got.get("velmo"), "object")
+    check("application", got.get("application"), rejected(scope))
+    check("module", got.get("module"), rejected(scope))
+elif case == "large":
+    check("state", got.get("state"), "resolved")
+    check("jsonLength", got.get("jsonLength"), 20000)
+    check("sameText", got.get("sameText"), True)
+    check("parses", got.get("parses"), [20000])
+elif case == "reload":
+    callback = got.get("callback")
+    warning = (f"[VELMO] Couldn't find callback id {callback} in window. This happens when the page "
+               "was reloaded while the host was still running an asynchronous operation.")
+    warnings = got.get("warnings", [])
+    if warning not in warnings:
+        failures.append(f"warnings: {warnings!r} lack {warning!r}")
+    # The first document's permission answer may arrive after the reload too.
+    for text in warnings:
+        if not text.startswith("[VELMO] Couldn't find callback id "):
+            failures.append(f"unexpected warning {text!r}")
+    if not got.get("href", "").endswith("/case.html?case=reload&collector=" + got.get("href", "").rsplit("=", 1)[-1]):
+        failures.append(f"href: {got.get('href')!r}")
+elif case == "links":
+    opened = {
+        "https": "https://example.com/a?b=c",
+        "http": "http://example.com/",
+        "mailto": "mailto:someone@example.com",
+        "tel": "tel:+4930123",
+        "relative": None,  # the loopback origin, port of this run
+        "picture inside": "https://example.com/picture",
+        "base target, no target": "https://example.com/base",
+    }
+    left = ["ftp", "no target", "target self", "base target, own target"]
+    rows = {row["name"]: row for row in got}
+    check("cases", sorted(rows), sorted(list(opened) + left))
+    for name, path in opened.items():
+        row = rows.get(name, {})
+        check(name + " prevented", row.get("prevented"), True)
+        opens = row.get("opens", [])
+        if path is None:
+            ok = len(opens) == 1 and re.fullmatch(r"http://localhost:\d+/recordings/r1\.mp4",
+                                                  opens[0].get("path", ""))
+            if not ok:
+                failures.append(f"{name} opens: {opens!r}")
+        else:
+            check(name + " opens", opens, [{"cmd": "open", "path": path}])
+    for name in left:
+        row = rows.get(name, {})
+        check(name + " prevented", row.get("prevented"), False)
+        check(name + " opens", row.get("opens"), [])
+elif case == "notification":
+    check("first", got.get("first"), "default")
+    check("later", got.get("later"), "granted")
+    check("setError", got.get("setError"), "Readonly property")
+    check("enumerable", got.get("enumerable"), True)
+    check("request", got.get("request"), {"state": "resolved", "value": "granted"})
+    check("afterRequest", got.get("afterRequest"), "granted")
+elif case == "records":
+    check("alertReturns", got.get("alertReturns"), "undefined")
+    check("alertNoArgument", got.get("alertNoArgument"), "undefined")
+    check("confirmIsPromise", got.get("confirmIsPromise"), True)
+    # The Dialog commands are decoded, not carried out yet.
+    check("confirmAnswer", got.get("confirmAnswer"), rejected("not implemented"))
+    # Presses on the region itself with the primary button, counts 1 and 2,
+    # stop there; the others go on to the page.
+    check("pressesReachingThePage", got.get("pressesReachingThePage"), [3, 1, 1])
+    check("records", got.get("records"), [
+        {"module": "Dialog", "message": {"cmd": "messageDialog", "message": "hello"}},
+        {"module": "Dialog", "message": {"cmd": "messageDialog", "message": ""}},
+        {"module": "Dialog", "message": {"cmd": "confirmDialog", "message": "42"}},
+        {"module": "Notification",
+         "message": {"cmd": "notification", "options": {"body": "Body", "title": "Title"}}},
+        {"module": "Window", "message": {"cmd": "manage", "data": {"label": "main", "cmd": {"type": "startDragging"}}}},
+        {"module": "Window", "message": {"cmd": "manage", "data": {"label": "main", "cmd": {"type": "__toggleMaximize"}}}},
+    ])
+elif case == "events":
+    check("uuidNames", got.get("uuidNames"), 2)
+    events = got.get("events", [])
+    names = [e.get("event") for e in events]
+    if "velmo://resize" not in names:
+        failures.append(f"no resize event among {names!r}")
+    for e in events:
+        check("windowLabel", e.get("windowLabel"), "main")
+        if e.get("event") == "velmo://resize":
+            payload = e.get("payload") or {}
+            if not (payload.get("width", 0) > 0 and payload.get("height", 0) > 0):
+                failures.append(f"resize payload {payload!r}")
+    check("last event", events[-1] if events else None,
+          {"event": "velmo://close-requested", "windowLabel": "main", "payload": None})
+elif case == "files":
+    paths = {"paths": [f"{folder}/a file.txt", f"{folder}/b.txt"]}
+    check("events", got.get("events"), [
+        {"event": "velmo://file-drop-hover", "windowLabel": "main", "payload": paths},
+        {"event": "velmo://file-drop-cancelled", "windowLabel": "main", "payload": None},
+        {"event": "velmo://file-drop-hover", "windowLabel": "main", "payload": paths},
+        {"event": "velmo://file-drop", "windowLabel": "main", "payload": paths},
+    ])
+    check("pageDrops", got.get("pageDrops"), [])
+else:
+    failures.append("unknown case")
+
+if case != "keys" and KEY_LINES:
+    failures.append(f"unexpected key lines on stderr: {KEY_LINES!r}")
+if failures:
+    sys.exit(f"{case}:\n  " + "\n  ".join(failures) + f"\nreport: {json.dumps(got)}")
+print(f"{case}: ok")

@@ -1,0 +1,48 @@
+// Application commands compiled only into the bridge's fixture build: what the
+// fixture pages need that no command of the host gives.
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "core/application_commands.h"
+
+namespace {
+
+using nlohmann::json;
+
+// The case to run and the collector's port, from the test's environment.
+const bool config_registered = ulmix::register_application_command(
+    "fixture_config", [](const json&, const ulmix::CommandOrigin&) -> ulmix::CommandResult {
+      const char* name = std::getenv("ULMIX_BRIDGE_CASE");
+      const char* port = std::getenv("ULMIX_BRIDGE_COLLECTOR");
+      return json{{"case", name ? name : ""}, {"collector", port ? port : ""}};
+    });
+
+// An object whose JSON text is `bytes` long, with quotes and backslashes.
+const bool large_registered = ulmix::register_application_command(
+    "fixture_large", [](const json& arguments, const ulmix::CommandOrigin&) -> ulmix::CommandResult {
+      const std::size_t bytes = arguments.value("bytes", std::size_t{20000});
+      const std::string piece = "it's a \\ \"quoted\" piece; ";
+      std::string text;
+      json value{{"text", ""}};
+      while (value.dump().size() < bytes) {
+        text += piece[text.size() % piece.size()];
+        value["text"] = text;
+      }
+      while (value.dump().size() > bytes) {
+        text.pop_back();
+        value["text"] = text;
+      }
+      return value;
+    });
+
+// Answers after `ms` milliseconds.
+const bool wait_registered = ulmix::register_application_command(
+    "fixture_wait", [](const json& arguments, const ulmix::CommandOrigin&) -> ulmix::CommandResult {
+      std::this_thread::sleep_for(std::chrono::milliseconds(arguments.value("ms", 1000)));
+      return json("waited");
+    });
+
+}  // namespace

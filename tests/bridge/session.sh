@@ -1,0 +1,43 @@
+# Sourced by the bridge's page tests and its benchmark: a display of our own
+# with a window manager, private folders instead of the home folder, and the
+# loopback collector the fixture pages report to. Set `work` (a temporary
+# folder) before sourcing; everything started is stopped when the shell exits.
+
+session_pids=()
+session_cleanup() {
+  for pid in "${session_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap session_cleanup EXIT
+
+start_display() {
+  exec 3>"$work/display"
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+  session_pids+=($!)
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+  export DISPLAY=:$(head -n1 "$work/display")
+  openbox >/dev/null 2>&1 &
+  session_pids+=($!)
+}
+
+# HOME and the XDG folders under $1, for the processes started afterwards.
+use_private_folders() {
+  mkdir -p "$1"/{home,data,config,cache,run}
+  chmod 700 "$1/run"
+  export HOME=$1/home XDG_DATA_HOME=$1/data XDG_CONFIG_HOME=$1/config
+  export XDG_CACHE_HOME=$1/cache XDG_RUNTIME_DIR=$1/run
+}
+
+# The collector writing into $1; its port ends up in $1/port, its pid in
+# collector_pid.
+start_collector() {
+  python3 "$(dirname "${BASH_SOURCE[0]}")/collector.py" "$1" &
+  collector_pid=$!
+  for _ in $(seq 100); do [ -s "$1/port" ] && break; sleep 0.05; done
+}
+
+# Whether the collector in $1 has a report of kind $2.
+has_report() {
+  grep -q "\"kind\": *\"$2\"" "$1/reports" 2>/dev/null
+}
