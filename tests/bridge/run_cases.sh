@@ -33,8 +33,9 @@ drag_files() {
 }
 
 failed=0
-for case_name in "$@"; do
-  dir=$work/$case_name
+run_case() {
+  case_name=$1
+  dir=$work/$case_name.$2
   mkdir -p "$dir"
   start_collector "$dir"
   (
@@ -47,6 +48,7 @@ for case_name in "$@"; do
   for _ in $(seq 450); do
     has_report "$dir" done && break
     kill -0 "$running" 2>/dev/null || break
+    grep -q "Address already in use" "$dir/stderr" 2>/dev/null && break
     if [ "$case_name" = events ] && ! $acted && has_report "$dir" ready; then
       # Leave the maximized state (a resize), then ask the window to close.
       window=$(xdotool search --onlyvisible --pid "$(pgrep -P "$running" -n)" | head -n1)
@@ -64,6 +66,15 @@ for case_name in "$@"; do
   kill "$running" "$collector_pid" 2>/dev/null || true
   wait "$running" "$collector_pid" 2>/dev/null || true
   touch "$dir/reports"
+}
+
+for case_name in "$@"; do
+  run_case "$case_name" 1
+  # The port the host picked can be taken by another test's host before its
+  # server binds it; that run shows no page, so it is run once more.
+  if [ ! -s "$dir/reports" ] && grep -q 'Address already in use' "$dir/stderr"; then
+    run_case "$case_name" 2
+  fi
   if ! python3 "$here/expect.py" "$case_name" "$dir/reports" "$dir/stderr" "$dir"; then
     echo "--- standard error of $case_name:"
     cat "$dir/stderr"
