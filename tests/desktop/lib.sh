@@ -81,12 +81,18 @@ _desktop_cleanup() {
 track_pid() { _started_pids+=("$1"); }
 
 start_display() {
-  local fifo=$TEST_TMP/displayfd number=
-  mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$fifo" \
-    >"$TEST_TMP/xvfb.log" 2>&1 &
-  track_pid $!
-  read -r -t 15 number <"$fifo" || { cat "$TEST_TMP/xvfb.log" >&2; fail "Xvfb did not start"; }
+  local fifo=$TEST_TMP/displayfd number= attempt
+  # Several servers starting at once now and then trip over each other's
+  # compiled keymap files in /tmp; a second try starts cleanly.
+  for attempt in 1 2 3; do
+    rm -f "$fifo" && mkfifo "$fifo"
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$fifo" \
+      >"$TEST_TMP/xvfb.log" 2>&1 &
+    track_pid $!
+    if read -r -t 15 number <"$fifo"; then break; fi
+    number=
+  done
+  [ -n "$number" ] || { cat "$TEST_TMP/xvfb.log" >&2; fail "Xvfb did not start"; }
   export DISPLAY=:$number
 
   openbox --sm-disable >"$TEST_TMP/openbox.log" 2>&1 &
