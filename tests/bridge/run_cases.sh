@@ -5,6 +5,13 @@
 # every case must report.
 #   bash run_cases.sh <build folder> <case>...
 set -euo pipefail
+# As root, a network namespace of its own, so that port 5000 is this run's and
+# no host of a parallel test can take it first.
+if [ "$(id -u)" -eq 0 ] && [ -z "${ULMIX_TEST_NETNS:-}" ]; then
+  export ULMIX_TEST_NETNS=1
+  exec unshare --net -- bash "$0" "$@"
+fi
+if [ -n "${ULMIX_TEST_NETNS:-}" ]; then ip link set lo up; fi
 build=$1
 shift
 here=$(cd "$(dirname "$0")" && pwd)
