@@ -9,7 +9,7 @@
 #include "framework/builder.h"
 #include "framework/runtime.h"
 #include "framework/updates.h"
-#include "framework/window_spec.h"
+#include "framework/window_description.h"
 
 namespace ulmix::framework {
 namespace {

@@ -5,7 +5,7 @@
 #include "core/context.h"
 #include "core/host_config.h"
 #include "framework/runtime.h"
-#include "framework/window_spec.h"
+#include "framework/window_description.h"
 
 namespace ulmix::framework {
 

@@ -10,7 +10,7 @@
 #include "core/host_config.h"
 #include "framework/builder.h"
 #include "framework/runtime_fixture.h"
-#include "framework/window_spec.h"
+#include "framework/window_description.h"
 
 namespace ulmix::test {
 namespace {

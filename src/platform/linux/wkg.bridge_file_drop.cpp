@@ -45,14 +45,17 @@ FileDropTarget::~FileDropTarget() {
   if (pending_cancel_) g_source_remove(pending_cancel_);
 }
 
+void FileDropTarget::drop_pending_cancel() {
+  if (!pending_cancel_) return;
+  g_source_remove(pending_cancel_);
+  pending_cancel_ = 0;
+}
+
 gboolean FileDropTarget::on_motion(GtkWidget* widget, GdkDragContext* context, gint, gint,
                                    guint time, gpointer self) {
   auto* target = static_cast<FileDropTarget*>(self);
   if (!carries_files(context)) return FALSE;
-  if (target->pending_cancel_) {
-    g_source_remove(target->pending_cancel_);
-    target->pending_cancel_ = 0;
-  }
+  target->drop_pending_cancel();
   if (target->state_ == State::idle) {
     target->state_ = State::asked_for_hover;
     gtk_drag_get_data(widget, context, uri_list(), time);
@@ -85,10 +88,7 @@ gboolean FileDropTarget::on_drop(GtkWidget* widget, GdkDragContext* context, gin
                                  guint time, gpointer self) {
   auto* target = static_cast<FileDropTarget*>(self);
   if (!carries_files(context)) return FALSE;
-  if (target->pending_cancel_) {
-    g_source_remove(target->pending_cancel_);
-    target->pending_cancel_ = 0;
-  }
+  target->drop_pending_cancel();
   target->state_ = State::dropping;
   gtk_drag_get_data(widget, context, uri_list(), time);
   return TRUE;

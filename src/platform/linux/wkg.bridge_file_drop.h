@@ -38,6 +38,7 @@ class FileDropTarget {
   static void on_data(GtkWidget* widget, GdkDragContext* context, gint x, gint y,
                       GtkSelectionData* data, guint info, guint time, gpointer self);
   static gboolean report_cancelled(gpointer self);
+  void drop_pending_cancel();
 
   FileDropCallbacks callbacks_;
   State state_ = State::idle;

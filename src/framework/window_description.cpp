@@ -1,4 +1,4 @@
-#include "framework/window_spec.h"
+#include "framework/window_description.h"
 
 #include <variant>
 
