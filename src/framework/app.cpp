@@ -23,9 +23,14 @@ Result<void> AppHandle::run_on_main_thread(std::function<void()> work) const {
 
 void AppHandle::emit(std::string_view event, const nlohmann::json& payload) const {
   auto deliver = [runtime = runtime_, event = std::string(event), payload] {
-    for (const auto& window : runtime->windows()) runtime->deliver_event(window, event, payload);
+    runtime->emit_event(event, payload);
   };
   (void)run_on_main_thread(std::move(deliver));
+}
+
+void AppHandle::listen(std::string event,
+                       std::function<void(const nlohmann::json& payload)> listener) const {
+  runtime_->listen(std::move(event), std::move(listener));
 }
 
 void AppHandle::emit_to(const Window& window, std::string_view event,

@@ -46,9 +46,14 @@ class AppHandle {
   // fails with "runtime error: ..." when the loop no longer runs.
   Result<void> run_on_main_thread(std::function<void()> work) const;
 
-  // A page event to every window, or to one window, through the bridge.
+  // A page event to every window and to the host's listeners of it
+  // (listen), or to one window alone (emit_to), through the bridge.
   void emit(std::string_view event, const nlohmann::json& payload) const;
   void emit_to(const Window& window, std::string_view event, const nlohmann::json& payload) const;
+
+  // Hear every later emit of `event` (from the host or, through the bridge's
+  // Event commands, from any page) on the loop thread.
+  void listen(std::string event, std::function<void(const nlohmann::json& payload)> listener) const;
 
   // Whether a tray icon is on the screen now; loop thread.
   bool tray_icon_shown() const;

@@ -117,10 +117,10 @@ class ScriptBridge : public Bridge {
 
 }  // namespace
 
-BridgeFactory script_bridge(ModuleTable modules) {
-  auto table = std::make_shared<ModuleTable>(std::move(modules));
-  return [table](const AppHandle& app, const InvokeKey& key) -> std::unique_ptr<Bridge> {
-    return std::make_unique<ScriptBridge>(app, key, *table);
+BridgeFactory script_bridge(ModuleTableFactory modules) {
+  return [modules = std::move(modules)](const AppHandle& app,
+                                        const InvokeKey& key) -> std::unique_ptr<Bridge> {
+    return std::make_unique<ScriptBridge>(app, key, modules(app));
   };
 }
 

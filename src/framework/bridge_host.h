@@ -2,6 +2,7 @@
 // The script bridge of the framework: the scripts every document gets, the
 // receiving end that checks and answers what documents post, and page events.
 
+#include <functional>
 #include <string>
 
 #include "core/application_commands.h"
@@ -10,8 +11,12 @@
 
 namespace ulmix::framework {
 
-// The factory the builder takes. `modules` says what each module command
-// does; application commands come from the application command registry.
-BridgeFactory script_bridge(ModuleTable modules);
+// What each module command does, made once the application exists so that
+// the commands can reach its windows, events and platform.
+using ModuleTableFactory = std::function<ModuleTable(const AppHandle& app)>;
+
+// The factory the builder takes. Application commands come from the
+// application command registry.
+BridgeFactory script_bridge(ModuleTableFactory modules);
 
 }  // namespace ulmix::framework

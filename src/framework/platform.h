@@ -30,7 +30,7 @@ namespace ulmix::framework {
 
 // Bumped whenever anything in this header changes shape, so that an
 // executable never drives a module built from another version of it.
-inline constexpr int platform_interface_version = 1;
+inline constexpr int platform_interface_version = 2;
 
 // Sizes and positions in logical pixels (scaled by the display's factor).
 struct LogicalSize {
@@ -198,7 +198,7 @@ struct SchemeRegistration {
 };
 
 enum class MessageDialogKind { info, warning, error };
-enum class MessageDialogButtons { ok, ok_cancel };
+enum class MessageDialogButtons { ok, ok_cancel, yes_no };
 
 struct MessageDialog {
   std::string title;
@@ -236,8 +236,7 @@ class Platform {
   virtual Result<void> register_url_scheme(const SchemeRegistration& registration) = 0;
 
   // Show a box modal to `owner` (or to nothing); `on_answer` gets true for OK
-  // and false for Cancel or a box closed otherwise. Filled in with the bridge
-  // commands.
+  // or Yes and false for Cancel, No or a box closed otherwise.
   virtual void show_message_dialog(NativeWindow* owner, MessageDialog dialog,
                                    std::function<void(bool)> on_answer) = 0;
 };

@@ -266,6 +266,22 @@ void Runtime::deliver_event(const Window& window, std::string_view event,
   if (bridge_) bridge_->deliver_event(window, event, payload);
 }
 
+void Runtime::emit_event(std::string_view event, const nlohmann::json& payload) {
+  for (const auto& window : windows()) deliver_event(window, event, payload);
+  std::vector<std::function<void(const nlohmann::json&)>> heard;
+  {
+    std::lock_guard lock(listeners_mutex_);
+    auto [first, last] = listeners_.equal_range(event);
+    for (auto it = first; it != last; ++it) heard.push_back(it->second);
+  }
+  for (const auto& listener : heard) listener(payload);
+}
+
+void Runtime::listen(std::string event, std::function<void(const nlohmann::json&)> listener) {
+  std::lock_guard lock(listeners_mutex_);
+  listeners_.emplace(std::move(event), std::move(listener));
+}
+
 void Runtime::spawn(std::function<void()> task) {
   std::lock_guard lock(pool_mutex_);
   if (!pool_) pool_ = std::make_unique<TaskPool>(worker_threads);

@@ -79,6 +79,12 @@ class Runtime : public EventLoop, public std::enable_shared_from_this<Runtime> {
 
   // Loop thread: a page event through the bridge (dropped without one).
   void deliver_event(const Window& window, std::string_view event, const nlohmann::json& payload);
+  // Loop thread: an event to the documents of every window and to the host's
+  // own listeners of it.
+  void emit_event(std::string_view event, const nlohmann::json& payload);
+  // Any thread: `listener` hears every later emit of `event`, on the loop
+  // thread, in the order listeners were added.
+  void listen(std::string event, std::function<void(const nlohmann::json&)> listener);
 
   void spawn(std::function<void()> task);
 
@@ -106,6 +112,9 @@ class Runtime : public EventLoop, public std::enable_shared_from_this<Runtime> {
   std::deque<WindowEvent> pending_window_events_;
   bool dispatching_tray_events_ = false;
   std::deque<TrayEvent> pending_tray_events_;
+
+  std::mutex listeners_mutex_;
+  std::multimap<std::string, std::function<void(const nlohmann::json&)>, std::less<>> listeners_;
 
   std::vector<std::unique_ptr<Plugin>> plugins_;
   std::unique_ptr<Bridge> bridge_;

@@ -2,7 +2,7 @@
 
 namespace ulmix::host {
 
-ModuleTable bridge_modules() {
+ModuleTable bridge_modules(const framework::AppHandle& /*app*/) {
   ModuleTable table;
   add_constant_commands(table);
   return table;

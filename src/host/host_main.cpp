@@ -37,7 +37,7 @@ void host_main() {
       .on_tray_event(on_tray_event)
       .on_window_event(on_close_requested)
       .setup(setup_deep_links)
-      .bridge(framework::script_bridge(bridge_modules()));
+      .bridge(framework::script_bridge(bridge_modules));
 
   Error failure = std::move(*builder).run(std::move(context));
   fatal("error while running velmo application", failure.message);

@@ -215,6 +215,21 @@ TEST_F(Runtime, TrayEventsCarryTheIdentifier) {
   EXPECT_TRUE(std::holds_alternative<framework::TrayDoubleClick>(seen[1].kind));
 }
 
+TEST_F(Runtime, EmitReachesEveryWindowAndTheHostListenersOfThatEventAlone) {
+  runtime->set_bridge(std::make_unique<RecordingBridge>(log));
+  make_window("main");
+  make_window("second");
+  runtime->listen("velmo://update", [this](const nlohmann::json& payload) {
+    log->push_back("host first " + payload.dump());
+  });
+  runtime->listen("velmo://update", [this](const nlohmann::json&) { log->push_back("host second"); });
+  runtime->listen("velmo://other", [this](const nlohmann::json&) { log->push_back("host other"); });
+  runtime->handle().emit("velmo://update", {{"a", 1}});
+  EXPECT_EQ(*log, (CallLog{"event main velmo://update {\"a\":1}",
+                           "event second velmo://update {\"a\":1}", "host first {\"a\":1}",
+                           "host second"}));
+}
+
 TEST(TrayDescription, IdentifierIsSixteenCharactersOfTheAlphabetAndFresh) {
   framework::TrayDescription first{framework::TrayMenu{}};
   framework::TrayDescription second{framework::TrayMenu{}};

@@ -28,7 +28,7 @@ void answer(GtkWidget* box, bool ok) {
 }
 
 void on_response(GtkDialog* dialog, gint response, gpointer) {
-  answer(GTK_WIDGET(dialog), response == GTK_RESPONSE_OK);
+  answer(GTK_WIDGET(dialog), response == GTK_RESPONSE_OK || response == GTK_RESPONSE_YES);
   gtk_widget_destroy(GTK_WIDGET(dialog));
 }
 
@@ -40,9 +40,12 @@ void delete_answer(gpointer pending) { delete static_cast<std::function<void(boo
 
 void show_gtk_message_dialog(GtkWindow* owner, framework::MessageDialog dialog,
                              std::function<void(bool)> on_answer) {
-  GtkButtonsType buttons = dialog.buttons == framework::MessageDialogButtons::ok_cancel
-                               ? GTK_BUTTONS_OK_CANCEL
-                               : GTK_BUTTONS_OK;
+  GtkButtonsType buttons = GTK_BUTTONS_OK;
+  switch (dialog.buttons) {
+    case framework::MessageDialogButtons::ok_cancel: buttons = GTK_BUTTONS_OK_CANCEL; break;
+    case framework::MessageDialogButtons::yes_no: buttons = GTK_BUTTONS_YES_NO; break;
+    case framework::MessageDialogButtons::ok: break;
+  }
   GtkWidget* box = gtk_message_dialog_new(owner, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
                                           message_type(dialog.kind), buttons, "%s",
                                           dialog.message.c_str());
