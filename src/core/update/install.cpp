@@ -1,6 +1,5 @@
 #include "core/update/install.h"
 
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>

@@ -1,7 +1,6 @@
 #include "core/update/package_kind.h"
 
 #include <algorithm>
-#include <array>
 #include <initializer_list>
 
 namespace ulmix::update {

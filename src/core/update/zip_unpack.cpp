@@ -211,7 +211,8 @@ Result<void> unpack_zip(std::span<const std::uint8_t> archive_bytes, const Updat
   if (!entries) return entries.error();
   for (const Entry& entry : *entries) {
     std::span<const std::string> parts(entry.parts);
-    Result<UniqueFd> parent = open_folders(folder.fd.get(), entry.directory ? parts : parts.first(parts.size() - 1));
+    if (!entry.directory) parts = parts.first(parts.size() - 1);
+    Result<UniqueFd> parent = open_folders(folder.fd.get(), parts);
     if (!parent) return parent.error();
     if (entry.directory) {
       if (::fchmod(parent->get(), entry.mode) != 0) return os_error(errno);
