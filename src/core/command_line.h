@@ -1,14 +1,17 @@
 #pragma once
 // The process's own command line, read where it is needed rather than handed
-// down from main: the first argument after the program name.
+// down from main.
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ulmix {
 
-// The first argument after the program's name, as the bytes the system gave;
-// nothing when there is none.
+// Every argument after the program's name, as the bytes the system gave.
+std::vector<std::string> command_line_arguments();
+
+// The first argument after the program's name; nothing when there is none.
 std::optional<std::string> first_command_line_argument();
 
 }  // namespace ulmix

@@ -33,6 +33,7 @@ bool keeps_connection_open(HttpVersion version, std::optional<std::string_view> 
 // HEAD and statuses 100-199, 204 and 304 have no body.
 bool response_has_body(bool head_request, int status);
 
+// The standard reason phrase of a status; "Unknown" for one without.
 std::string_view reason_phrase(int status);
 std::string_view version_text(HttpVersion version);
 

@@ -1,7 +1,61 @@
 #include "framework/updates.h"
 
-namespace ulmix::framework {
+#include <cstdlib>
 
-void arm_update_checks(const AppHandle& /*app*/) {}
+#include "core/command_line.h"
+#include "core/context.h"
+#include "core/update/curl_update_http.h"
+#include "core/update/signature.h"
+#include "core/update/update_check.h"
+#include "core/update/update_events.h"
+#include "framework/message_box.h"
+
+namespace ulmix::framework {
+namespace {
+
+update::UpdateCheckSettings check_settings(const Context& context) {
+  const HostConfig& config = context.config;
+  update::UpdateCheckSettings settings;
+  settings.app_name = context.package_info.app_name;
+  settings.app_version = context.package_info.app_version;
+  settings.endpoints.emplace();
+  for (const Url& endpoint : config.updater_endpoints) settings.endpoints->push_back(endpoint.serialize());
+  settings.public_key = config.updater_public_key;
+  settings.platform = update_platform();
+  settings.install_mode = config.updater_install_mode;
+  settings.installer_args = config.updater_installer_args;
+  settings.host_arguments = command_line_arguments();
+  return settings;
+}
+
+void run_update_check(const AppHandle& app) {
+  update::CurlUpdateHttp http([](const char* name) { return std::getenv(name); });
+  update::UpdateCheckParts parts;
+  parts.http = &http;
+  parts.ask = [&app](const std::string& title, const std::string& text) {
+    MessageDialog dialog{title, text, MessageDialogKind::info, MessageDialogButtons::yes_no};
+    // A loop that no longer runs cannot ask: no answer is No.
+    Result<bool> answer = ask_user(app, app.get_window("main"), std::move(dialog));
+    return answer.ok() && *answer;
+  };
+  parts.emit = [&app](std::string_view event, const nlohmann::json& payload) { app.emit(event, payload); };
+  parts.verify = update::verify_update_signature;
+  parts.install = update::install_update;
+  update::run_update_check(check_settings(app.context()), parts);
+}
+
+void start_update_check(const AppHandle& app) {
+  app.spawn([app] { run_update_check(app); });
+}
+
+}  // namespace
+
+void arm_update_checks(const AppHandle& app) {
+  const HostConfig& config = app.context().config;
+  if (!config.updater_active || !config.updater_dialog) return;
+  update::init_update_http();
+  start_update_check(app);
+  app.listen(std::string(update::update_request_event), [app](const nlohmann::json&) { start_update_check(app); });
+}
 
 }  // namespace ulmix::framework

@@ -1,7 +1,7 @@
 #pragma once
 // Arming the update check at the end of run's start-up: one check on the
-// worker pool, and a further one for every "velmo://update" event. Filled in
-// by the updater; until then nothing is armed.
+// worker pool without waiting for it, and a further one for every
+// "velmo://update" event, from any page or the host. Checks may overlap.
 
 #include "framework/app.h"
 

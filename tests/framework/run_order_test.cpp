@@ -46,6 +46,8 @@ class Run : public RuntimeFixture {
   Context context() {
     Context made = build_context(empty_table).value();
     made.set_distribution_location(Url::parse("http://localhost:5000").value());
+    // Armed, the update check would ask the compiled-in update host.
+    made.config.updater_active = false;
     return made;
   }
 

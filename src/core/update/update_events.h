@@ -1,0 +1,25 @@
+#pragma once
+// The page events of the update check and their payloads.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace ulmix::update {
+
+// A page asks for a check; its payload is ignored.
+inline constexpr std::string_view update_request_event = "velmo://update";
+inline constexpr std::string_view update_status_event = "velmo://update-status";
+inline constexpr std::string_view download_progress_event = "velmo://update-download-progress";
+
+// {"status": "UPTODATE" | "DOWNLOADED", "error": null}
+nlohmann::json status_payload(std::string_view status);
+// {"status": "ERROR", "error": message}
+nlohmann::json error_payload(std::string_view message);
+// {"chunkLength": bytes of this piece, "contentLength": announced length or null}
+nlohmann::json progress_payload(std::size_t chunk_length, std::optional<std::uint64_t> content_length);
+
+}  // namespace ulmix::update
