@@ -11,7 +11,8 @@
 # run as root (so port 5000 is the test's own and tests run in parallel),
 # makes a temporary HOME with XDG_DATA_HOME, XDG_CONFIG_HOME, XDG_CACHE_HOME
 # and XDG_RUNTIME_DIR (0700) inside it, and arms the clean-up trap that
-# stops everything started here. Then, for instance:
+# stops everything started here (with DESKTOP_PRIVATE_MOUNTS=1 set before
+# it, a mount namespace of its own too). Then, for instance:
 #
 #   open_main_window          # start_display, start_tray, start_host, then
 #                             # MAIN_WID: the shown window "Ulmix" of class "ulmix"
@@ -36,7 +37,9 @@ desktop_init() {
   BUILD_DIR=$(cd "${1:?usage: desktop_init <build folder>}" && pwd)
   if [ "$(id -u)" -eq 0 ] && [ -z "${ULMIX_TEST_NETNS:-}" ]; then
     export ULMIX_TEST_NETNS=1
-    exec unshare --net -- bash "$0" "$BUILD_DIR"
+    local mounts=()
+    if [ -n "${DESKTOP_PRIVATE_MOUNTS:-}" ]; then mounts=(--mount); fi
+    exec unshare --net "${mounts[@]}" -- bash "$0" "$BUILD_DIR"
   fi
   if [ -n "${ULMIX_TEST_NETNS:-}" ]; then ip link set lo up; fi
 

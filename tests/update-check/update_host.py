@@ -22,6 +22,7 @@ import os
 import shutil
 import ssl
 import threading
+import time
 
 lock = threading.Lock()
 
@@ -41,7 +42,8 @@ class UpdateHost(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
         path = self.path.split("?")[0]
         append(os.path.join(self.root, "requests.log"),
-               json.dumps({"method": "GET", "path": self.path, "headers": dict(self.headers.items())}))
+               json.dumps({"method": "GET", "path": self.path, "headers": dict(self.headers.items()),
+                           "time": time.time()}))
         try:
             with open(os.path.join(self.root, "routes.json")) as f:
                 routes = json.load(f)
