@@ -8,9 +8,11 @@
 //     only: the installer stand-ins are the host's end-to-end test.
 //   check_tool download URL [PUBLIC_KEY_B64 SIGNATURE_B64]
 //     downloads into memory (and verifies), then prints the byte count, the
-//     pieces and the peak resident memory in KiB.
+//     pieces, the seconds of the download and of the verification, and the
+//     peak resident memory in KiB.
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -62,8 +64,10 @@ int check(const std::string& endpoint, bool answer, const std::string& public_ke
 int download(const std::string& url, const char* public_key, const char* signature) {
   update::CurlUpdateHttp http(environment);
   std::size_t pieces = 0;
+  auto started = std::chrono::steady_clock::now();
   Result<std::vector<std::uint8_t>> body =
       http.download(url, [&](std::size_t, std::optional<std::uint64_t>) { ++pieces; });
+  auto downloaded = std::chrono::steady_clock::now();
   if (!body) {
     std::cerr << body.error().message << "\n";
     return 1;
@@ -74,9 +78,12 @@ int download(const std::string& url, const char* public_key, const char* signatu
       return 1;
     }
   }
+  auto verified = std::chrono::steady_clock::now();
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  std::cout << body->size() << " bytes " << pieces << " pieces " << usage.ru_maxrss << " KiB\n";
+  using seconds = std::chrono::duration<double>;
+  std::cout << body->size() << " bytes " << pieces << " pieces " << seconds(downloaded - started).count()
+            << " s " << seconds(verified - downloaded).count() << " s " << usage.ru_maxrss << " KiB\n";
   return 0;
 }
 

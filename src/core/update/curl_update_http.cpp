@@ -1,6 +1,7 @@
 #include "core/update/curl_update_http.h"
 
 #include <curl/curl.h>
+#include <sys/mman.h>
 
 #include <memory>
 #include <mutex>
@@ -76,6 +77,16 @@ std::size_t append_to_string(char* data, std::size_t size, std::size_t count, vo
   return size * count;
 }
 
+// Large pages for a large buffer: filling it then takes a few hundred page
+// faults instead of one for every 4 KiB, which is most of the time of a
+// download on a virtual machine.
+void prefer_huge_pages(void* start, std::size_t size) {
+  constexpr std::uintptr_t huge = 2 * 1024 * 1024;
+  auto first = (reinterpret_cast<std::uintptr_t>(start) + huge - 1) & ~(huge - 1);
+  auto end = (reinterpret_cast<std::uintptr_t>(start) + size) & ~(huge - 1);
+  if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+}
+
 struct Download {
   CURL* handle = nullptr;
   const PieceObserver* on_piece = nullptr;
@@ -100,6 +111,7 @@ struct Download {
       // copied while it grows (pages are only touched as bytes arrive).
       try {
         body.reserve(static_cast<std::size_t>(length));
+        prefer_huge_pages(body.data(), body.capacity());
       } catch (const std::exception&) {
       }
     }
@@ -112,7 +124,8 @@ struct Download {
     if (!self.status_checked && !self.accept_reply()) return CURL_WRITEFUNC_ERROR;
     (*self.on_piece)(length, self.content_length);
     try {
-      self.body.insert(self.body.end(), data, data + length);
+      const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
+      self.body.insert(self.body.end(), bytes, bytes + length);
     } catch (const std::bad_alloc&) {
       return CURL_WRITEFUNC_ERROR;
     }

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Update download: a 50 MB package fetched over HTTPS from a local update
+# host (tests/update-check/update_host.py, in network and mount namespaces of
+# its own, its test CA trusted through the system's bundle) into memory and
+# verified by the host's own code (the update check tool), against
+# `curl -o /dev/null` of the same file, alternating in one run. Prints the
+# median times, their ratio (curl / ours; target at least 0.9) and the peak
+# resident memory of download plus verification (target at most the package
+# size plus 32 MB). Needs root for the namespaces.
+#
+# Usage: bench/update_download.sh [runs] [megabytes]   (default 5 runs, 50 MB)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+runs=${1:-5}
+megabytes=${2:-50}
+build=${ULMIX_BENCH_BUILD_DIR:-$root/build}
+source "$root/tests/update-check/lib.sh"
+if [ -z "${ULMIX_UPDATE_NS:-}" ]; then
+  cmake -S "$root" -B "$build" -G Ninja >/dev/null
+  cmake --build "$build" --target update_check_tool >/dev/null
+fi
+update_namespaces "$runs" "$megabytes"
+update_tls_init
+trap stop_update_host EXIT
+start_update_host
+
+package=$UPDATE_ROOT/package.zip
+{ printf 'PK\003\004'; head -c $((megabytes * 1024 * 1024 - 4)) /dev/urandom; } >"$package"
+minisign -G -W -f -p "$UPDATE_TMP/bench.pub" -s "$UPDATE_TMP/bench.key" >/dev/null
+minisign -S -s "$UPDATE_TMP/bench.key" -m "$package" -x "$package.minisig" -t bench >/dev/null
+key=$(base64 -w0 "$UPDATE_TMP/bench.pub")
+signature=$(base64 -w0 "$package.minisig")
+url=https://localhost:$UPDATE_PORT/package.zip
+tool=$build/tests/update-check/update_check_tool
+
+# Transfer times as each client measures them (connection, TLS, body), so
+# that process start-up is left out of both.
+ours=() verify=() theirs=() rss=0
+for _ in $(seq "$runs"); do
+  read -r _ _ _ _ seconds _ verify_seconds _ kib _ <<<"$("$tool" download "$url" "$key" "$signature")"
+  ours+=("$seconds")
+  verify+=("$verify_seconds")
+  [ "$kib" -gt "$rss" ] && rss=$kib
+  theirs+=("$(curl -s -o /dev/null -w '%{time_total}' "$url")")
+done
+median() { printf '%s\n' "$@" | sort -g | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
+m_ours=$(median "${ours[@]}")
+m_theirs=$(median "${theirs[@]}")
+size_kib=$((megabytes * 1024))
+echo "package:                $megabytes MB, $runs runs each, medians"
+awk -v s="$m_ours" 'BEGIN {printf "ours, into memory:      %.3f s\n", s}'
+awk -v s="$m_theirs" 'BEGIN {printf "curl -o /dev/null:      %.3f s\n", s}'
+awk -v a="$m_theirs" -v b="$m_ours" 'BEGIN {printf "ratio curl/ours:        %.2fx (target >= 0.9x)\n", a / b}'
+awk -v s="$(median "${verify[@]}")" 'BEGIN {printf "then verification:      %.3f s\n", s}'
+echo "peak resident memory:   $((rss / 1024)) MB for download and verification (limit $(((size_kib + 32 * 1024) / 1024)) MB)"
