@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <memory>
 
+#include "core/log_text.h"
+
 namespace ulmix {
 namespace {
 
@@ -90,9 +92,12 @@ std::size_t utf8_length(char lead) {
 }
 
 // One write call, so that the line is not interleaved with other writers.
+// The path is the client's: escaped and cut, so that it cannot forge lines,
+// drive the terminal or flood the stream.
 void report_first_fallback(std::string_view path) {
+  const std::string shown = log_text(path);
   std::string line;
-  line.append("Asset `").append(path).append("` not found; fallback to ").append(path).append(".html\n");
+  line.append("Asset `").append(shown).append("` not found; fallback to ").append(shown).append(".html\n");
   std::string_view rest = line;
   while (!rest.empty()) {
     const ssize_t written = ::write(STDERR_FILENO, rest.data(), rest.size());

@@ -1,10 +1,11 @@
 #include "core/http_client.h"
 
+#include <poll.h>
 #include <sys/socket.h>
-#include <sys/time.h>
+#include <sys/uio.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -16,10 +17,34 @@ namespace ulmix {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using Wait = HttpConnection::Wait;
 
 constexpr std::size_t max_lingering_bytes = 1024 * 1024;
 
 enum class Received { data, closed, timed_out };
+
+// When a transfer that began at `start` and has moved `done` bytes, the
+// last of them at `last`, has been too slow: after a grace time it must
+// keep the minimum rate on average, and it may never stall for longer than
+// the grace time (a burst that fills the socket's buffers buys no pause).
+Clock::time_point transfer_deadline(Clock::time_point start, Clock::time_point last, std::size_t done,
+                                    std::chrono::milliseconds grace, std::size_t rate) {
+  const auto allowed = std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double>(static_cast<double>(done) / static_cast<double>(std::max<std::size_t>(rate, 1))));
+  return std::min(last + grace, start + grace + allowed);
+}
+
+// Waits for `events` until the deadline; false when it passed first.
+bool wait_for(int fd, short events, Clock::time_point deadline) {
+  while (true) {
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return false;
+    pollfd wait{fd, events, 0};
+    int ready = ::poll(&wait, 1, static_cast<int>(std::min<decltype(left)>(left, 60000)));
+    if (ready > 0) return true;
+    if (ready < 0 && errno != EINTR) return true;  // the next call reports it
+  }
+}
 
 class ClientSession {
  public:
@@ -29,16 +54,17 @@ class ClientSession {
 
   void run() {
     while (read_head()) {
-      // One request of a connection waits in the queue at a time, which
-      // bounds the queue by the number of connection threads.
-      connection_->wait_answered_below(1);
-      if (connection_->gone()) break;
       std::optional<BodyFraming> framing;
       bool keep_open = false;
       QueuedRequest request = describe(framing, keep_open);
       parser_.consume();
+      // One request of a connection waits in the queue at a time, which
+      // bounds the queue by the number of connection threads.
       queue_.push(std::move(request));
-      if (!keep_open || !skip_body(*framing)) break;
+      const bool body_skipped = keep_open && skip_body(*framing);
+      connection_->set_wait(Wait::serving_thread);
+      std::optional<EncodedAnswer> answer = connection_->take_answer();
+      if (!answer || connection_->gone() || !write(*answer) || !body_skipped) break;
     }
     finish();
   }
@@ -71,32 +97,27 @@ class ClientSession {
     return expect && to_lower_ascii(*expect).find("100-continue") != std::string::npos;
   }
 
-  Received receive(std::size_t& got) {
+  Received receive(std::size_t& got, Clock::time_point deadline) {
     while (true) {
-      ssize_t n = ::recv(connection_->fd(), chunk_, sizeof chunk_, 0);
+      if (!wait_for(connection_->fd(), POLLIN, deadline)) return Received::timed_out;
+      ssize_t n = ::recv(connection_->fd(), chunk_, sizeof chunk_, MSG_DONTWAIT);
       if (n > 0) {
         got = static_cast<std::size_t>(n);
         return Received::data;
       }
       if (n == 0) return Received::closed;
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN || errno == EWOULDBLOCK) return Received::timed_out;
+      if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
       return Received::closed;
     }
   }
 
-  // While an answer is still due the client has reason to be silent.
-  bool idle_too_long(Clock::time_point& since) {
-    if (connection_->unanswered() > 0) {
-      since = Clock::now();
-      return false;
-    }
-    return Clock::now() - since > timings_.idle;
-  }
-
   // False when the connection is to close without an answer.
   bool read_head() {
-    Clock::time_point since = Clock::now();
+    connection_->set_wait(Wait::client);
+    const Clock::time_point start = Clock::now();
+    const Clock::time_point latest = start + timings_.idle;
+    Clock::time_point deadline =
+        parser_.buffer().empty() ? latest : std::min(latest, start + timings_.head);
     while (true) {
       switch (parser_.advance()) {
         case HeadParser::State::complete: return true;
@@ -104,17 +125,11 @@ class ClientSession {
         case HeadParser::State::incomplete: break;
       }
       if (queue_.ended()) return false;
+      const bool started = !parser_.buffer().empty();
       std::size_t got = 0;
-      switch (receive(got)) {
-        case Received::data:
-          parser_.buffer().append(chunk_, got);
-          if (idle_too_long(since)) return false;
-          break;
-        case Received::closed: return false;
-        case Received::timed_out:
-          if (idle_too_long(since)) return false;
-          break;
-      }
+      if (receive(got, deadline) != Received::data) return false;
+      parser_.buffer().append(chunk_, got);
+      if (!started) deadline = std::min(latest, Clock::now() + timings_.head);
     }
   }
 
@@ -122,39 +137,82 @@ class ClientSession {
     BodySkipper skipper(framing);
     std::string& buffer = parser_.buffer();
     buffer.erase(0, skipper.feed(buffer));
-    Clock::time_point since = Clock::now();
+    connection_->set_wait(Wait::client);
+    const Clock::time_point start = Clock::now();
+    Clock::time_point last = start;
+    std::size_t received = 0;
     while (skipper.state() == BodySkipper::State::more) {
       std::size_t got = 0;
-      switch (receive(got)) {
-        case Received::data: {
-          std::size_t taken = skipper.feed(std::string_view(chunk_, got));
-          buffer.append(chunk_ + taken, got - taken);
-          since = Clock::now();
-          break;
-        }
-        case Received::closed: return false;
-        case Received::timed_out:
-          if (idle_too_long(since)) return false;
-          break;
-      }
+      const Clock::time_point deadline =
+          transfer_deadline(start, last, received, timings_.body_grace, timings_.min_body_rate);
+      if (receive(got, deadline) != Received::data) return false;
+      received += got;
+      last = Clock::now();
+      std::size_t taken = skipper.feed(std::string_view(chunk_, got));
+      buffer.append(chunk_ + taken, got - taken);
     }
     return skipper.state() == BodySkipper::State::done;
   }
 
+  // False when the client is gone or too slow to take the answer; a failure
+  // for another reason also ends the server.
+  bool write(EncodedAnswer& answer) {
+    connection_->set_wait(Wait::client);
+    iovec parts[3];
+    std::size_t count = 0;
+    for (std::string_view part : {std::string_view(answer.head), std::string_view(answer.body), answer.tail}) {
+      if (!part.empty()) parts[count++] = iovec{const_cast<char*>(part.data()), part.size()};
+    }
+    iovec* next = parts;
+    const Clock::time_point start = Clock::now();
+    Clock::time_point last = start;
+    std::size_t sent_in_all = 0;
+    while (count > 0) {
+      msghdr message{};
+      message.msg_iov = next;
+      message.msg_iovlen = count;
+      ssize_t sent = ::sendmsg(connection_->fd(), &message, MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (sent < 0) {
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+          const Clock::time_point deadline =
+              transfer_deadline(start, last, sent_in_all, timings_.send_grace, timings_.min_send_rate);
+          if (wait_for(connection_->fd(), POLLOUT, deadline)) continue;
+          connection_->mark_gone();
+          return false;
+        }
+        if (!is_client_gone(errno)) queue_.fail(errno);
+        connection_->mark_gone();
+        return false;
+      }
+      auto left = static_cast<std::size_t>(sent);
+      sent_in_all += left;
+      last = Clock::now();
+      while (count > 0 && left >= next->iov_len) {
+        left -= next->iov_len;
+        ++next;
+        --count;
+      }
+      if (count > 0) {
+        next->iov_base = static_cast<char*>(next->iov_base) + left;
+        next->iov_len -= left;
+      }
+    }
+    return true;
+  }
+
+  static bool is_client_gone(int error) {
+    return error == EPIPE || error == ECONNABORTED || error == ECONNREFUSED || error == ECONNRESET;
+  }
+
   void finish() {
-    connection_->wait_answered_below(1);
+    connection_->set_wait(Wait::client);
     const int fd = connection_->fd();
     ::shutdown(fd, SHUT_WR);
-    timeval linger{};
-    linger.tv_sec = static_cast<time_t>(timings_.linger.count() / 1000);
-    linger.tv_usec = static_cast<suseconds_t>((timings_.linger.count() % 1000) * 1000);
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &linger, sizeof linger);
     const Clock::time_point until = Clock::now() + timings_.linger;
     std::size_t drained = 0;
     std::size_t got = 0;
-    while (drained < max_lingering_bytes && Clock::now() < until && receive(got) == Received::data) {
-      drained += got;
-    }
+    while (drained < max_lingering_bytes && receive(got, until) == Received::data) drained += got;
   }
 
   const std::shared_ptr<HttpConnection>& connection_;

@@ -1,8 +1,10 @@
 #pragma once
 // Complete requests on their way from the connection threads to the one
-// serving thread, in the order they arrived.
+// serving thread, in the order they arrived, and the encoded answers on
+// their way back to the connection threads, which write them.
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -10,15 +12,31 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/http_head_parser.h"
 #include "core/http_response.h"
 
 namespace ulmix {
 
+// One response as it goes on the wire: the head (with the first chunk's size
+// line when chunked), the body, and what ends the body.
+struct EncodedAnswer {
+  std::string head;
+  std::string body;
+  std::string_view tail;
+};
+
 // One accepted client socket, closed when the last holder lets go of it.
 class HttpConnection {
  public:
+  using Clock = std::chrono::steady_clock;
+
+  // What the connection's thread waits for. Only a wait for the serving
+  // thread is bounded by the server itself; every other wait is on the
+  // client, which is why such a connection may be closed to make room.
+  enum class Wait { client, serving_thread };
+
   explicit HttpConnection(int fd) : fd_(fd) {}
   ~HttpConnection();
   HttpConnection(const HttpConnection&) = delete;
@@ -26,27 +44,42 @@ class HttpConnection {
 
   int fd() const { return fd_; }
 
-  // Requests of this connection queued and not yet answered or dropped.
-  int unanswered() const { return unanswered_.load(std::memory_order_acquire); }
-  void wait_answered_below(int count) const;
+  // The connection thread: until the request's answer has been handed over
+  // or the request was dropped unanswered (nothing).
+  std::optional<EncodedAnswer> take_answer();
+  // The serving thread.
+  void deliver(EncodedAnswer answer);
 
-  // The client went away while being answered; nothing more is read or
-  // answered on this connection.
+  // Nothing more is read or answered on this connection.
   bool gone() const { return gone_.load(std::memory_order_acquire); }
   void mark_gone() { gone_.store(true, std::memory_order_release); }
+  // Marks it gone and shuts the socket, which wakes its thread wherever it
+  // waits on the client.
+  void close_early();
+
+  void set_wait(Wait wait);
+  Wait wait() const { return wait_.load(std::memory_order_acquire); }
+  Clock::time_point waiting_since() const {
+    return Clock::time_point(Clock::duration(waiting_since_.load(std::memory_order_acquire)));
+  }
 
  private:
   friend class QueuedRequest;
-  void add_unanswered() { unanswered_.fetch_add(1, std::memory_order_acq_rel); }
-  void answered();
+  void begin_request();
+  void end_request();
 
   int fd_;
-  std::atomic<int> unanswered_{0};
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool pending_ = false;
+  std::optional<EncodedAnswer> answer_;
   std::atomic<bool> gone_{false};
+  std::atomic<Wait> wait_{Wait::client};
+  std::atomic<Clock::rep> waiting_since_{Clock::now().time_since_epoch().count()};
 };
 
-// What the serving thread needs of one request; whether it was answered or
-// dropped, its connection learns of it when the record goes.
+// What the serving thread needs of one request; answered or dropped, its
+// connection learns of it when the record goes.
 class QueuedRequest {
  public:
   QueuedRequest(std::shared_ptr<HttpConnection> connection, HeadVerdict verdict);
@@ -79,11 +112,17 @@ class RequestQueue {
   void end();
   bool ended() const { return ended_.load(std::memory_order_acquire); }
 
+  // Ends the queue because an answer could not be written, for a reason
+  // other than the client's leaving; the first such errno is kept.
+  void fail(int error);
+  int failure() const { return failure_.load(std::memory_order_acquire); }
+
  private:
   std::mutex mutex_;
   std::condition_variable ready_;
   std::deque<QueuedRequest> requests_;
   std::atomic<bool> ended_{false};
+  std::atomic<int> failure_{0};
   bool waiting_ = false;
 };
 

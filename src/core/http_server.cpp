@@ -3,16 +3,18 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
-#include <sys/time.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <deque>
+#include <list>
+#include <mutex>
 #include <semaphore>
 #include <system_error>
 #include <thread>
@@ -31,11 +33,21 @@ struct HttpServer::State {
   HttpServerOptions options;
   RequestQueue queue;
   std::counting_semaphore<> slots;
+  // Every open connection, for the accept thread to choose one to close
+  // when all slots are taken.
+  std::mutex connections_mutex;
+  std::list<std::shared_ptr<HttpConnection>> connections;
 };
 
 namespace {
 
 constexpr std::string_view version_not_supported_text = "This server only supports HTTP versions 1.0 and 1.1";
+
+// How long a connection must have waited on its client before it may be
+// closed to make room for a new one.
+constexpr std::chrono::milliseconds eviction_age{1000};
+// How often a full server looks again for a free slot or a connection to close.
+constexpr std::chrono::milliseconds full_recheck{50};
 
 std::string error_text(int error) { return std::strerror(error); }
 
@@ -51,17 +63,9 @@ bool is_pending_connection_error(int error) {
   }
 }
 
-bool is_client_gone(int error) {
-  return error == EPIPE || error == ECONNABORTED || error == ECONNREFUSED || error == ECONNRESET;
-}
-
-Result<void> prepare_client(int fd, const ClientTimings& timings) {
+Result<void> prepare_client(int fd) {
   int on = 1;
   if (::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) != 0) return Error{error_text(errno)};
-  timeval timeout{};
-  timeout.tv_sec = static_cast<time_t>(timings.idle.count() / 1000);
-  timeout.tv_usec = static_cast<suseconds_t>((timings.idle.count() % 1000) * 1000);
-  if (::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout) != 0) return Error{error_text(errno)};
   return {};
 }
 
@@ -70,11 +74,61 @@ void stop_accepting(HttpServer::State& state, std::string_view error) {
   state.queue.end();
 }
 
+bool client_waiting(int listener) {
+  pollfd wait{listener, POLLIN, 0};
+  return ::poll(&wait, 1, 0) > 0 && (wait.revents & POLLIN) != 0;
+}
+
+// Closes the connection that has waited longest on its client, when it has
+// waited long enough; a connection whose request the serving thread holds
+// is never chosen. True when one was closed.
+bool close_longest_waiting(HttpServer::State& state) {
+  std::lock_guard lock(state.connections_mutex);
+  const auto now = HttpConnection::Clock::now();
+  HttpConnection* chosen = nullptr;
+  for (const auto& connection : state.connections) {
+    if (connection->gone() || connection->wait() != HttpConnection::Wait::client) continue;
+    if (now - connection->waiting_since() < eviction_age) continue;
+    if (chosen == nullptr || connection->waiting_since() < chosen->waiting_since()) chosen = connection.get();
+  }
+  if (chosen == nullptr) return false;
+  chosen->close_early();
+  return true;
+}
+
+// A slot for the next client. With every slot taken and a client waiting,
+// the longest-waiting connection gives up its slot, so that clients that
+// hold connections open cannot keep others out. False once the queue ended.
+bool take_slot(HttpServer::State& state) {
+  while (!state.slots.try_acquire()) {
+    if (state.queue.ended()) return false;
+    if (client_waiting(state.listener) && close_longest_waiting(state)) {
+      state.slots.acquire();
+      break;
+    }
+    if (state.slots.try_acquire_for(full_recheck)) break;
+  }
+  return !state.queue.ended();
+}
+
+void run_connection(const std::shared_ptr<HttpServer::State>& state,
+                    const std::shared_ptr<HttpConnection>& connection) {
+  std::list<std::shared_ptr<HttpConnection>>::iterator entry;
+  {
+    std::lock_guard lock(state->connections_mutex);
+    entry = state->connections.insert(state->connections.end(), connection);
+  }
+  serve_client(connection, state->queue, state->options.limits, state->options.timings);
+  {
+    std::lock_guard lock(state->connections_mutex);
+    state->connections.erase(entry);
+  }
+  state->slots.release();
+}
+
 void accept_clients(const std::shared_ptr<HttpServer::State>& state) {
   http_log("accepting clients");
-  while (true) {
-    state->slots.acquire();
-    if (state->queue.ended()) break;
+  while (take_slot(*state)) {
     int fd = ::accept4(state->listener, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) {
       state->slots.release();
@@ -83,48 +137,19 @@ void accept_clients(const std::shared_ptr<HttpServer::State>& state) {
       return;
     }
     auto connection = std::make_shared<HttpConnection>(fd);
-    if (auto prepared = prepare_client(fd, state->options.timings); !prepared) {
+    if (auto prepared = prepare_client(fd); !prepared) {
       state->slots.release();
       stop_accepting(*state, prepared.error().message);
       return;
     }
     try {
-      std::thread([state, connection] {
-        serve_client(connection, state->queue, state->options.limits, state->options.timings);
-        state->slots.release();
-      }).detach();
+      std::thread(run_connection, state, connection).detach();
     } catch (const std::system_error& error) {
       state->slots.release();
       stop_accepting(*state, error.what());
       return;
     }
   }
-  state->slots.release();
-}
-
-// Sends every byte of `parts`; the errno of a failure, 0 when all went out.
-int send_all(int fd, iovec* parts, std::size_t count) {
-  while (count > 0) {
-    msghdr message{};
-    message.msg_iov = parts;
-    message.msg_iovlen = count;
-    ssize_t sent = ::sendmsg(fd, &message, MSG_NOSIGNAL);
-    if (sent < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    auto left = static_cast<std::size_t>(sent);
-    while (count > 0 && left >= parts->iov_len) {
-      left -= parts->iov_len;
-      ++parts;
-      --count;
-    }
-    if (count > 0) {
-      parts->iov_base = static_cast<char*>(parts->iov_base) + left;
-      parts->iov_len -= left;
-    }
-  }
-  return 0;
 }
 
 // The "Date" text, made anew only when the second changes.
@@ -144,13 +169,15 @@ class DateText {
   std::string text_;
 };
 
+// Composes each answer on the serving thread and hands it to the
+// connection's own thread, which writes it: no client's socket ever holds
+// this thread.
 class Responder {
  public:
   explicit Responder(const HttpServer::Handler& handler) : handler_(handler) {}
 
-  // 0, or the errno of a write failure that is not the client's leaving.
-  int answer(const QueuedRequest& request) {
-    if (request.connection().gone()) return 0;
+  void answer(const QueuedRequest& request) {
+    if (request.connection().gone()) return;
     HttpResponse response = respond_to(request);
     ResponseHead head;
     head.version = request.version;
@@ -160,35 +187,24 @@ class Responder {
     head.security_policy = response.security_policy;
     head.coding = choose_transfer_coding(request.version, response.status, request.te, response.body.size());
     head.body_size = response.body.size();
-    head_text_.clear();
-    append_response_head(head_text_, head);
-
-    iovec parts[4];
-    std::size_t count = 0;
-    auto add = [&](const char* data, std::size_t size) {
-      if (size > 0) parts[count++] = iovec{const_cast<char*>(data), size};
-    };
-    add(head_text_.data(), head_text_.size());
+    EncodedAnswer encoded;
+    append_response_head(encoded.head, head);
     if (response_has_body(request.head_only, response.status)) {
       if (head.coding == TransferCoding::chunked) {
         if (!response.body.empty()) {
-          char* end = std::to_chars(chunk_size_, chunk_size_ + 16, response.body.size(), 16).ptr;
-          end[0] = '\r';
-          end[1] = '\n';
-          add(chunk_size_, static_cast<std::size_t>(end + 2 - chunk_size_));
-          add(response.body.data(), response.body.size());
-          add("\r\n0\r\n\r\n", 7);
+          char size[24];
+          char* end = std::to_chars(size, size + 16, response.body.size(), 16).ptr;
+          encoded.head.append(size, end).append("\r\n");
+          encoded.body = std::move(response.body);
+          encoded.tail = "\r\n0\r\n\r\n";
         } else {
-          add("0\r\n\r\n", 5);
+          encoded.tail = "0\r\n\r\n";
         }
       } else {
-        add(response.body.data(), response.body.size());
+        encoded.body = std::move(response.body);
       }
     }
-    int error = send_all(request.connection().fd(), parts, count);
-    if (!is_client_gone(error)) return error;
-    request.connection().mark_gone();
-    return 0;
+    request.connection().deliver(std::move(encoded));
   }
 
  private:
@@ -213,8 +229,6 @@ class Responder {
 
   const HttpServer::Handler& handler_;
   DateText date_;
-  std::string head_text_;
-  char chunk_size_[24];
 };
 
 }  // namespace
@@ -273,15 +287,13 @@ Result<void> HttpServer::serve(const Handler& handler) {
   std::deque<QueuedRequest> batch;
   while (state_->queue.take_all(batch)) {
     while (!batch.empty()) {
-      int error = responder.answer(batch.front());
+      responder.answer(batch.front());
       batch.pop_front();
-      if (error != 0) {
-        release();
-        return Error{error_text(error)};
-      }
     }
   }
+  const int failure = state_->queue.failure();
   release();
+  if (failure != 0) return Error{error_text(failure)};
   return {};
 }
 

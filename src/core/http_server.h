@@ -1,7 +1,8 @@
 #pragma once
 // The HTTP/1.x server under the asset server: a listener, an accept thread,
-// a bounded set of connection threads that read and queue requests, and the
-// caller's thread, which answers the queued requests one at a time.
+// a bounded set of connection threads that read and queue requests and
+// write their answers, and the caller's thread, which composes the answers
+// to the queued requests one at a time.
 
 #include <cstddef>
 #include <cstdint>
@@ -20,7 +21,9 @@ namespace ulmix {
 struct HttpServerOptions {
   HeadLimits limits;
   ClientTimings timings;
-  // Connection threads at most; further clients wait in the listen backlog.
+  // Connection threads at most. Further clients wait in the listen backlog;
+  // while one waits, the connection that has waited longest (a second at
+  // least) on its own client is closed to make room.
   std::size_t max_connections = 256;
 };
 
@@ -54,7 +57,8 @@ class HttpServer {
 
   // Answers queued requests in order until the queue ends after an accept
   // failure (success) or a write fails other than by the client going away
-  // (the error's text). Either way the listener is released.
+  // or being too slow (the error's text). Either way the listener is
+  // released. The answers are written by the connections' own threads.
   Result<void> serve(const Handler& handler);
 
   struct State;

@@ -1,22 +1,29 @@
 #include "core/link_listener.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <optional>
+#include <vector>
 
 #include "core/local_socket.h"
 #include "core/report.h"
 #include "core/single_instance.h"
 #include "core/unique_fd.h"
-#include "core/utf8.h"
 
 namespace ulmix {
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// After an accept failure such as running out of descriptors, the pending
+// connection stays ready; the listener rests this long before it tries again.
+constexpr std::chrono::milliseconds accept_pause{100};
 
 // A failure that ends this thread only: the text goes where the fatal
 // messages go, and the process runs on.
@@ -35,72 +42,127 @@ void stop_thread_with(std::string_view message, std::string_view description = {
   }
 }
 
-struct ReadOutcome {
-  std::string bytes;
-  std::optional<std::string> error;
-  bool timed_out = false;
+// One connected client and what it has sent so far.
+struct Client {
+  UniqueFd socket;
+  Clock::time_point deadline;
+  HandOffLineReader line;
 };
 
-// The bytes up to and including the first LF, or up to the client's close.
-ReadOutcome read_line(int fd) {
-  using Clock = std::chrono::steady_clock;
-  auto deadline = Clock::now() + std::chrono::milliseconds(hand_off_read_limit_ms);
-  ReadOutcome outcome;
+struct ReadOutcome {
+  HandOffLineReader::State state = HandOffLineReader::State::more;
+  std::optional<std::string> error;
+};
+
+// Takes what the client has sent. The line ends at the first LF or at the
+// client's close; a reset counts as the close, any other failure ends it
+// with an error.
+ReadOutcome read_available(Client& client) {
+  using State = HandOffLineReader::State;
   char buffer[hand_off_reader_buffer_size];
   for (;;) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) {
-      outcome.timed_out = true;
-      return outcome;
-    }
-    pollfd wait{fd, POLLIN, 0};
-    int ready = ::poll(&wait, 1, static_cast<int>(left));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready < 0) {
-      outcome.error = system_error_text(errno);
-      return outcome;
-    }
-    if (ready == 0) continue;  // the deadline is checked at the top
-    ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+    ssize_t got = ::recv(client.socket.get(), buffer, sizeof buffer, MSG_DONTWAIT);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0 && errno == ECONNRESET) return outcome;
-    if (got < 0) {
-      outcome.error = system_error_text(errno);
-      return outcome;
-    }
-    if (got == 0) return outcome;
-    std::string_view chunk(buffer, static_cast<std::size_t>(got));
-    std::size_t line_feed = chunk.find('\n');
-    if (line_feed != std::string_view::npos) {
-      outcome.bytes.append(chunk.substr(0, line_feed + 1));
-      return outcome;
-    }
-    outcome.bytes.append(chunk);
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return {};
+    if (got < 0 && errno == ECONNRESET) return {State::complete, std::nullopt};
+    if (got < 0) return {State::complete, system_error_text(errno)};
+    if (got == 0) return {State::complete, std::nullopt};
+    State state = client.line.feed(std::string_view(buffer, static_cast<std::size_t>(got)));
+    if (state != State::more) return {state, std::nullopt};
   }
 }
 
-void serve(int connection, const LinkHandler& handler) {
-  auto peer = peer_user(connection);
-  if (!peer || *peer != ::getuid()) {
-    report(ReportLevel::error,
-           "Incoming connection failed: " +
-               (peer ? "peer belongs to user " + std::to_string(*peer) : peer.error().message));
-    return;
+class Listener {
+ public:
+  Listener(UniqueFd socket, const LinkHandler& handler) : socket_(std::move(socket)), handler_(handler) {}
+
+  void run() {
+    std::vector<pollfd> waits;
+    for (;;) {
+      Clock::time_point now = Clock::now();
+      const bool accepting = clients_.size() < hand_off_max_clients && now >= resting_until_;
+      waits.clear();
+      waits.push_back({socket_.get(), static_cast<short>(accepting ? POLLIN : 0), 0});
+      for (const Client& client : clients_) waits.push_back({client.socket.get(), POLLIN, 0});
+      int ready = ::poll(waits.data(), waits.size(), wait_ms(now));
+      if (ready < 0 && errno != EINTR) {
+        report(ReportLevel::error, "Incoming connection failed: " + system_error_text(errno));
+        continue;
+      }
+      // Clients first, in the order they connected, then the new ones.
+      std::vector<Client> open;
+      open.reserve(clients_.size());
+      now = Clock::now();
+      for (std::size_t i = 0; i < clients_.size(); ++i) {
+        Client& client = clients_[i];
+        if (ready > 0 && waits[i + 1].revents != 0 && !serve(client)) continue;
+        if (now >= client.deadline) {
+          report(ReportLevel::error, "Error reading incoming connection: timed out");
+          continue;
+        }
+        open.push_back(std::move(client));
+      }
+      clients_ = std::move(open);
+      if (ready > 0 && (waits[0].revents & POLLIN) != 0) accept_waiting();
+    }
   }
-  ReadOutcome outcome = read_line(connection);
-  if (outcome.timed_out) {
-    report(ReportLevel::error, "Error reading incoming connection: timed out");
-    return;
+
+ private:
+  // Until the next deadline or the end of a pause; no limit without either.
+  int wait_ms(Clock::time_point now) const {
+    std::optional<Clock::time_point> until;
+    for (const Client& client : clients_) until = std::min(until.value_or(client.deadline), client.deadline);
+    if (now < resting_until_) until = std::min(until.value_or(resting_until_), resting_until_);
+    if (!until) return -1;
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(*until - now).count();
+    return static_cast<int>(std::max<decltype(left)>(left, 0));
   }
-  std::string line = std::move(outcome.bytes);
-  if (!is_valid_utf8(line)) {
-    line.clear();
-    if (!outcome.error) outcome.error = "stream did not contain valid UTF-8";
+
+  // False once the client is done with: its line handed over, or dropped.
+  bool serve(Client& client) {
+    ReadOutcome outcome = read_available(client);
+    switch (outcome.state) {
+      case HandOffLineReader::State::more: return true;
+      case HandOffLineReader::State::too_long:
+        report(ReportLevel::error, "Error reading incoming connection: line longer than " +
+                                       std::to_string(hand_off_line_limit) + " bytes");
+        return false;
+      case HandOffLineReader::State::complete: {
+        HandOffLineReader::Line line = client.line.take(std::move(outcome.error));
+        if (line.error) report(ReportLevel::error, "Error reading incoming connection: " + *line.error);
+        handler_(line.text);
+        return false;
+      }
+    }
+    return false;
   }
-  if (outcome.error) report(ReportLevel::error, "Error reading incoming connection: " + *outcome.error);
-  line.resize(line.size() - last_code_point_size(line));
-  handler(line);
-}
+
+  void accept_waiting() {
+    while (clients_.size() < hand_off_max_clients) {
+      UniqueFd connection(::accept4(socket_.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+      if (!connection) {
+        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == ECONNABORTED) return;
+        report(ReportLevel::error, "Incoming connection failed: " + system_error_text(errno));
+        resting_until_ = Clock::now() + accept_pause;
+        return;
+      }
+      auto peer = peer_user(connection.get());
+      if (!peer || *peer != ::getuid()) {
+        report(ReportLevel::error,
+               "Incoming connection failed: " +
+                   (peer ? "peer belongs to user " + std::to_string(*peer) : peer.error().message));
+        continue;
+      }
+      clients_.push_back(
+          {std::move(connection), Clock::now() + std::chrono::milliseconds(hand_off_read_limit_ms), {}});
+    }
+  }
+
+  UniqueFd socket_;
+  const LinkHandler& handler_;
+  std::vector<Client> clients_;
+  Clock::time_point resting_until_{};
+};
 
 }  // namespace
 
@@ -120,14 +182,15 @@ void run_link_listener(const LinkHandler& handler) {
     stop_thread_with("Can't create listener", listener.error().message);
     return;
   }
-  for (;;) {
-    UniqueFd connection(::accept4(listener->socket.get(), nullptr, nullptr, SOCK_CLOEXEC));
-    if (!connection) {
-      report(ReportLevel::error, "Incoming connection failed: " + system_error_text(errno));
-      continue;
-    }
-    serve(connection.get(), handler);
+  // Accepting must never block the thread that reads every other client.
+  int flags = ::fcntl(listener->socket.get(), F_GETFL);
+  if (flags < 0 || ::fcntl(listener->socket.get(), F_SETFL, flags | O_NONBLOCK) != 0) {
+    stop_thread_with("Can't create listener", system_error_text(errno));
+    return;
   }
+  // The lock stays held for the life of the thread, as the socket does.
+  UniqueFd lock = std::move(listener->lock);
+  Listener(std::move(listener->socket), handler).run();
 }
 
 }  // namespace ulmix

@@ -29,6 +29,13 @@ RouteCase fallback(std::string_view path, std::string_view key, std::string_view
   return {path, key, "text/html", p, true};
 }
 
+// Longer than a report carries: cut after 256 bytes, and before a
+// character that would not fit whole.
+const std::string long_path = "/" + std::string(300, 'a');
+const std::string long_path_ending_wide = "/" + std::string(255, 'a') + "\xC3\xA9";
+const std::string long_path_shown = std::string(256, 'a') + "...";
+const std::string long_path_ending_wide_shown = std::string(255, 'a') + "...";
+
 class RouteTest : public ::testing::TestWithParam<RouteCase> {};
 
 TEST_P(RouteTest, AnswersFromTheTable) {
@@ -79,6 +86,14 @@ INSTANTIATE_TEST_SUITE_P(
         // stays.
         fallback("/%FFx", "/index.html", "\xEF\xBF\xBDx"), fallback("/\xC3", "/index.html", "\xEF\xBF\xBD"),
         fallback("/100%", "/index.html", "100%"), fallback("/%zz%4", "/index.html", "%zz%4"),
+        // The line shows the client's path escaped and cut: a line feed
+        // cannot forge a second line, nor an escape drive the terminal.
+        fallback("/a%0aAsset `x` not found", "/index.html", "a\\x0aAsset `x` not found"),
+        fallback("/%1b[2J%0d%00%7f", "/index.html", "\\x1b[2J\\x0d\\x00\\x7f"),
+        fallback("/%C2%9B31m%C2%A0", "/index.html", "\\x9b31m\xC2\xA0"),
+        fallback("/back\\x0a", "/index.html", "back\\\\x0a"),
+        fallback(long_path, "/index.html", long_path_shown),
+        fallback(long_path_ending_wide, "/index.html", long_path_ending_wide_shown),
         direct("/static/js/main.3f2a.js", "/static/js/main.3f2a.js", "text/javascript"),
         direct("/meeting/resources/._images", "/meeting/resources/._images", "text/html"),
         direct("/meeting/resources/.DS_Store", "/meeting/resources/.DS_Store", "text/html")));

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <sstream>
@@ -221,6 +223,12 @@ void raw_send(const fs::path& socket, std::string_view bytes) {
   client.send(bytes);
 }
 
+// For a client that the listener may drop before all of it is sent.
+void raw_send_until_dropped(const fs::path& socket, std::string_view bytes) {
+  RawClient client(socket);
+  (void)client.try_send(bytes);
+}
+
 // The running instance of this test process: its listener on a folder of
 // its own, every line it hands over kept in order.
 class InProcessInstance {
@@ -232,6 +240,12 @@ class InProcessInstance {
 
   const fs::path& runtime_dir() const { return folder_.path(); }
   fs::path socket() const { return folder_.path() / "ulmix"; }
+
+  // Until at least `count` lines are waiting to be taken.
+  bool wait_for_lines(std::size_t count, std::chrono::milliseconds limit = 10s) {
+    std::unique_lock lock(mutex_);
+    return arrived_.wait_for(lock, limit, [&] { return lines_.size() >= count; });
+  }
 
   std::optional<std::string> next_line(std::chrono::milliseconds limit = 10s) {
     std::unique_lock lock(mutex_);
@@ -332,6 +346,25 @@ INSTANTIATE_TEST_SUITE_P(
                       }
                     },
                     {"ulmix://\u20ac"}},
+        HandOffCase{"LineAtTheLimitArrivesWhole",
+                    [](auto& s) { raw_send(s, std::string(hand_off_line_limit, 'a') + "\n"); },
+                    {std::string(hand_off_line_limit, 'a')}},
+        HandOffCase{"LongerLineIsDropped",
+                    [](auto& s) { raw_send_until_dropped(s, std::string(hand_off_line_limit + 1, 'a') + "\n"); },
+                    {}},
+        HandOffCase{"LongerTextWithoutLineFeedIsDropped",
+                    [](auto& s) { raw_send_until_dropped(s, std::string(hand_off_line_limit + 2, 'a')); }, {}},
+        // Clients are read side by side: the line that ends first goes first,
+        // whoever connected first.
+        HandOffCase{"LinesGoInTheOrderTheyComplete",
+                    [](auto& s) {
+                      RawClient early(s);
+                      early.send("ulmix://early");
+                      raw_send(s, "ulmix://late\n");
+                      InProcessInstance::get().wait_for_lines(1);
+                      early.send("\n");
+                    },
+                    {"ulmix://late", "ulmix://early"}},
         HandOffCase{"TextAfterALineFeedDoesNotReachTheNextConnection",
                     [](auto& s) {
                       raw_send(s, "one\ntwo");
@@ -342,18 +375,78 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(HandOffLimit, SilentClientDoesNotHoldLaterHandOffs) {
   auto& instance = InProcessInstance::get();
+  const auto connected = std::chrono::steady_clock::now();
   RawClient silent(instance.socket());
   silent.send("ulmix://never-ended");
   second_start({"ulmix://after"});
   auto got = instance.next_line(std::chrono::milliseconds(hand_off_read_limit_ms) + 5s);
   ASSERT_TRUE(got.has_value()) << "the silent client holds the listener";
   EXPECT_EQ(*got, "ulmix://after");
-  // The listener has given up on the silent client: its connection is
-  // closed and what it sent was dropped.
+  // At its deadline the listener gives up on the silent client: its
+  // connection is closed and what it sent was dropped.
+  std::this_thread::sleep_until(connected + std::chrono::milliseconds(hand_off_read_limit_ms) + 500ms);
   EXPECT_FALSE(silent.try_send("\n"));
   silent.close();
   raw_send(instance.socket(), "sentinel\n");
   EXPECT_EQ(instance.next_line(), "sentinel");
+}
+
+// Resident memory of this process, in bytes.
+std::size_t resident_bytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stoul(line.substr(6)) * 1024;
+  }
+  return 0;
+}
+
+TEST(HandOffLimit, SilentAndStreamingClientsDoNotDelayAHandOffNorGrowTheHost) {
+  auto& instance = InProcessInstance::get();
+  std::vector<std::unique_ptr<RawClient>> silent;
+  for (int i = 0; i < 100; ++i) silent.push_back(std::make_unique<RawClient>(instance.socket()));
+  // Streams without a line feed, again and again as it is dropped.
+  std::atomic<bool> streaming{true};
+  std::atomic<std::size_t> streams{0};
+  std::atomic<std::size_t> longest{0};
+  std::thread streamer([&] {
+    const std::string block(64 * 1024, 'x');
+    while (streaming) {
+      RawClient client(instance.socket());
+      std::size_t sent = 0;
+      while (streaming && client.try_send(block)) sent += block.size();
+      longest = std::max<std::size_t>(longest, sent);
+      if (streaming) ++streams;
+    }
+  });
+  while (streams < 3) std::this_thread::sleep_for(10ms);
+  const std::size_t before = resident_bytes();
+
+  // Served one at a time, the silent clients alone would hold this for
+  // 100 times the read limit.
+  second_start({"ulmix://meeting?room=after"});
+  auto got = instance.next_line(10s);
+  ASSERT_TRUE(got.has_value()) << "the silent clients hold the listener";
+  EXPECT_EQ(*got, "ulmix://meeting?room=after");
+  for (auto& client : silent) EXPECT_TRUE(client->try_send("x")) << "a silent client was dropped early";
+
+  std::this_thread::sleep_for(500ms);
+  streaming = false;
+  streamer.join();
+  const std::size_t after = resident_bytes();
+  EXPECT_GE(streams.load(), 3u);
+  // What the stream got out before it was dropped: the line limit and the
+  // socket's buffers, nothing that grows with the stream.
+  EXPECT_LT(longest.load(), 16u * 1024 * 1024);
+  EXPECT_LT(after, before + 32u * 1024 * 1024) << "the host grew by " << (after - before) << " bytes";
+
+  // Closed, the silent clients and the last stream hand over what they
+  // sent; the sentinel shows where that ends.
+  silent.clear();
+  raw_send(instance.socket(), "sentinel\n");
+  std::optional<std::string> line;
+  do line = instance.next_line(); while (line && *line != "sentinel");
+  EXPECT_EQ(line, "sentinel");
 }
 
 TEST(SingleInstance, SecondCheckInOneProcessIsFatal) {

@@ -6,10 +6,13 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "test_client.h"
 
@@ -355,6 +358,63 @@ TEST_F(AssetServer, ManyClientsAtOnceAreAllAnswered) {
     EXPECT_EQ(response->body, i % 2 ? portal_ : meeting_) << i;
   }
 }
+
+// Each attack of one local client, with the asset server's own limits:
+// while it runs, another client's requests are answered.
+struct AttackCase {
+  const char* name;
+  std::function<std::vector<std::unique_ptr<TestClient>>(std::uint16_t port)> start;
+};
+
+class AssetServerUnderAttack : public AssetServer, public ::testing::WithParamInterface<AttackCase> {};
+
+TEST_P(AssetServerUnderAttack, OtherClientsAreStillAnswered) {
+  auto attackers = GetParam().start(port_);
+  for (int i = 0; i < 3; ++i) {
+    TestClient other(port_);
+    other.send(get(i == 1 ? stylesheet_path : "/"));
+    auto response = other.read_response();
+    ASSERT_TRUE(response) << "request " << i << " was not answered while the attack ran";
+    EXPECT_EQ(response->body, i == 1 ? stylesheet_ : portal_);
+  }
+}
+
+// Enough connections to take every slot of the server.
+constexpr int slot_fillers = 256;
+
+std::vector<std::unique_ptr<TestClient>> open_many(std::uint16_t port, const std::string& bytes) {
+  std::vector<std::unique_ptr<TestClient>> clients;
+  for (int i = 0; i < slot_fillers; ++i) {
+    clients.push_back(std::make_unique<TestClient>(port));
+    clients.back()->send(bytes);
+  }
+  // Long enough that they count as waiting on their clients.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  return clients;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Attacks, AssetServerUnderAttack,
+    ::testing::Values(
+        // Asks for many large answers and reads none of them.
+        AttackCase{"ClientThatStopsReading",
+                   [](std::uint16_t port) {
+                     std::vector<std::unique_ptr<TestClient>> clients;
+                     clients.push_back(std::make_unique<TestClient>(port, 4096));
+                     std::string many;
+                     for (int i = 0; i < 20; ++i) many += "GET /static/css/main.css HTTP/1.1\r\n\r\n";
+                     clients.back()->send(many);
+                     std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                     return clients;
+                   }},
+        AttackCase{"SlowHeadsInEverySlot",
+                   [](std::uint16_t port) { return open_many(port, "GET / HTTP/1.1\r\nX-Slow: "); }},
+        AttackCase{"SilentConnectionsInEverySlot", [](std::uint16_t port) { return open_many(port, ""); }},
+        AttackCase{"TricklingBodiesInEverySlot",
+                   [](std::uint16_t port) {
+                     return open_many(port, "POST / HTTP/1.1\r\nContent-Length: 1000000\r\n\r\nab");
+                   }}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace ulmix

@@ -97,6 +97,82 @@ TEST(HttpServer, ConnectionThreadsAreBounded) {
   EXPECT_EQ(response->body, "hello /x");
 }
 
+// Sends `piece` every 50 ms, for 3 s at most; true once the server closes.
+bool closed_while_trickling(TestClient& client, std::string_view piece) {
+  for (int i = 0; i < 60; ++i) {
+    client.send(piece);
+    if (client.closed_silently(50ms)) return true;
+  }
+  return false;
+}
+
+TEST(HttpServer, AHeadThatKeepsTricklingIsCutOffAtItsDeadline) {
+  HttpServerOptions options;
+  options.timings.idle = 5000ms;
+  options.timings.head = 300ms;
+  const std::uint16_t port = serve(options, hello);
+  TestClient slow(port);
+  slow.send("GET / HTTP/1.1\r\n");
+  EXPECT_TRUE(closed_while_trickling(slow, "X-Slow: a\r\n")) << "a head that never ends holds its connection";
+}
+
+TEST(HttpServer, ABodyBelowTheMinimumRateIsCutOffAfterItsAnswer) {
+  HttpServerOptions options;
+  options.timings.body_grace = 300ms;
+  options.timings.min_body_rate = 100;
+  const std::uint16_t port = serve(options, hello);
+  TestClient trickling(port);
+  trickling.send("POST /x HTTP/1.1\r\nContent-Length: 100000\r\n\r\n");
+  auto response = trickling.read_response();
+  ASSERT_TRUE(response);
+  EXPECT_EQ(response->body, "hello /x");
+  // A byte every 50 ms keeps the connection busy, but far below the rate.
+  EXPECT_TRUE(closed_while_trickling(trickling, "a")) << "a trickling body holds its connection";
+}
+
+TEST(HttpServer, AClientThatStopsReadingIsDroppedWhileOthersAreServed) {
+  HttpServerOptions options;
+  options.timings.send_grace = 500ms;
+  options.timings.min_send_rate = 1000;
+  const std::size_t large = 32u * 1024 * 1024;  // more than the sockets' buffers hold
+  const std::uint16_t port = serve(options, [large](std::string_view path) {
+    if (path == "/large") return std::optional<HttpResponse>(HttpResponse{200, "text/plain", std::nullopt, std::string(large, 'x')});
+    return hello(path);
+  });
+  TestClient stalled(port, 4096);
+  stalled.send("GET /large HTTP/1.1\r\n\r\n");
+  std::this_thread::sleep_for(100ms);
+  // While the stalled answer waits on its client, others are answered.
+  for (int i = 0; i < 5; ++i) {
+    TestClient other(port);
+    other.send(request);
+    auto response = other.read_response();
+    ASSERT_TRUE(response) << "the stalled client holds the server";
+    EXPECT_EQ(response->body, "hello /x");
+  }
+  std::this_thread::sleep_for(1500ms);
+  const std::string got = stalled.read_until_close(5000ms);
+  EXPECT_LT(got.size(), large) << "the client that stopped reading was not dropped";
+}
+
+TEST(HttpServer, ConnectionsThatWaitOnTheirClientsMakeRoomForANewOne) {
+  HttpServerOptions options;
+  options.max_connections = 2;
+  const std::uint16_t port = serve(options, hello);
+  TestClient silent(port);
+  std::this_thread::sleep_for(100ms);
+  TestClient slow(port);
+  slow.send("GET / HTTP/1.1\r\n");
+  std::this_thread::sleep_for(1200ms);
+  TestClient third(port);
+  third.send(request);
+  auto response = third.read_response();
+  ASSERT_TRUE(response) << "the full server never made room";
+  EXPECT_EQ(response->body, "hello /x");
+  // The one that waited longest went first.
+  EXPECT_TRUE(silent.closed_silently(100ms));
+}
+
 TEST(HttpServer, NoAnswerFromTheHandlerIsAnEmpty500) {
   const std::uint16_t port = serve({}, [](std::string_view) { return std::optional<HttpResponse>(); });
   TestClient client(port);
