@@ -18,7 +18,9 @@ std::string deep_link_target(std::string_view link_text) {
     rest.append(link_text.substr(0, found));
     link_text.remove_prefix(found + deep_link_scheme_prefix.size());
   }
-  std::size_t start = rest.find_first_not_of("/\\");
+  // A URL parser drops every tab, CR and LF wherever it stands, so one of
+  // them between two slashes would still make a "//host" of the address.
+  std::size_t start = rest.find_first_not_of("/\\\t\r\n");
   if (start == std::string::npos) return "/";
   return "/" + rest.substr(start);
 }

@@ -11,7 +11,8 @@ namespace ulmix {
 inline constexpr std::string_view deep_link_scheme_prefix = "ulmix://";
 
 // Every "ulmix://" removed in one left-to-right pass over the unchanged
-// text, then every leading "/" and "\" dropped; the target is "/" and the
+// text, then every leading "/" and "\" dropped, with the tabs, CRs and LFs
+// among them that a URL parser would ignore; the target is "/" and the
 // rest, so it always names a path on the application's own origin.
 std::string deep_link_target(std::string_view link_text);
 

@@ -37,6 +37,16 @@ INSTANTIATE_TEST_SUITE_P(
         TargetCase{"Backslashes", "ulmix://\\\\evil.example\\x", "/evil.example\\x"},
         TargetCase{"MixedLeadingSlashes", "/\\/\\a/\\b", "/a/\\b"},
         TargetCase{"OnlySlashes", "ulmix:////\\\\", "/"},
+        // A URL parser ignores tab, CR and LF, so among the leading slashes
+        // they would join two of them into "//" and name another host.
+        TargetCase{"TabBeforeAnotherHost", "ulmix://\t/evil.example/x", "/evil.example/x"},
+        TargetCase{"CarriageReturnBeforeAnotherHost", "ulmix://\r/evil.example/x", "/evil.example/x"},
+        TargetCase{"LineFeedBeforeAnotherHost", "ulmix://\n/evil.example/x", "/evil.example/x"},
+        TargetCase{"BreaksAmongBackslashes", "ulmix://\\\t\r\n\\evil.example", "/evil.example"},
+        TargetCase{"BreaksAlone", "ulmix://\t\r\n", "/"},
+        // Inside the path they are harmless and stay, as does a leading space.
+        TargetCase{"BreakInsideThePath", "ulmix://a\t/b\n", "/a\t/b\n"},
+        TargetCase{"LeadingSpaceStays", "ulmix:// /evil.example", "/ /evil.example"},
         TargetCase{"AnotherScheme", "ulmix://https://evil.example/", "/https://evil.example/"},
         TargetCase{"NoLinkAtAll", "/home/user/file.txt", "/home/user/file.txt"},
         TargetCase{"AnOption", "--help", "/--help"},

@@ -2,6 +2,8 @@
 # Each navigation script the host makes for a link is run by a real
 # JavaScript engine (node) in a sandbox whose window.location.replace records
 # its calls: one call, with exactly the target address, and nothing else.
+# The address, read by node's WHATWG URL parser against a page of the
+# application, must stay on the application's origin.
 set -euo pipefail
 build=${1:?build folder}
 tool="$build/tests/deeplinks/deeplink_tool"
@@ -36,7 +38,16 @@ const cases = [
   ['ulmix://</script><script>alert(1)</script>', '/</script><script>alert(1)</script>'],
   ['ulmix://`${alert(1)}`', '/`${alert(1)}`'],
   ['ulmix://встреча?room=7&e=😀', '/встреча?room=7&e=😀'],
+  ['ulmix://\t/evil.example/x', '/evil.example/x'],
+  ['ulmix://\r/evil.example/x', '/evil.example/x'],
+  ['ulmix://\n/evil.example/x', '/evil.example/x'],
+  ['ulmix:///\t\r\n\\\t/evil.example', '/evil.example'],
+  ['ulmix://a\t/b', '/a\t/b'],
+  ['ulmix:// //evil.example', '/ //evil.example'],
+  ['\u0000//evil.example', '/\u0000//evil.example'],
 ];
+const page = 'http://localhost:4173/meeting/index.html?room=1';
+const origin = new URL(page).origin;
 
 let failures = 0;
 for (const [link, target] of cases) {
@@ -58,13 +69,19 @@ for (const [link, target] of cases) {
   } catch (e) {
     error = e;
   }
+  let resolved = null;
+  try {
+    resolved = new URL(calls[0][0], page).origin;
+  } catch (e) {
+    resolved = String(e);
+  }
   const ok = error === null && calls.length === 1 && calls[0].length === 1 &&
-    calls[0][0] === target && touched.join(',') === 'location' &&
+    calls[0][0] === target && touched.join(',') === 'location' && resolved === origin &&
     /^window\.location\.replace\(".*"\);$/s.test(script);
   if (!ok) {
     failures++;
     console.log(`FAIL ${JSON.stringify(link)}: script ${JSON.stringify(script)} calls ` +
-      `${JSON.stringify(calls)} touched ${touched} error ${error}`);
+      `${JSON.stringify(calls)} touched ${touched} error ${error} origin ${resolved}`);
   }
 }
 console.log(failures === 0 ? `all ${cases.length} scripts hold` : `${failures} scripts broke out`);
