@@ -88,7 +88,7 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 echo "small page / (756 bytes), wrk 64 connections, ${seconds}s each:"
 echo "  ulmix asset server  $small_ours req/s"
 echo "  nginx, one worker   $small_nginx req/s"
-echo "  ratio               $(ratio "$small_ours" "$small_nginx")x (target >= 1.0x)"
+echo "  ratio               $(ratio "$small_ours" "$small_nginx")x (target >= 1.4x)"
 echo "large entry $large ($decoded bytes decoded, $stored stored):"
 echo "  ulmix asset server  $large_ours req/s"
 echo "  decoding limit      $decode_limit decodes/s on one thread, 4,096-byte buffers as each request decodes"

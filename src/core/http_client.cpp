@@ -2,7 +2,6 @@
 
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/uio.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -34,15 +33,19 @@ Clock::time_point transfer_deadline(Clock::time_point start, Clock::time_point l
   return std::min(last + grace, start + grace + allowed);
 }
 
-// Waits for `events` until the deadline; false when it passed first.
-bool wait_for(int fd, short events, Clock::time_point deadline) {
+enum class Ready { socket, wake, timed_out };
+
+// Waits for `events` on the socket, and for the wake descriptor when there
+// is one, until the deadline.
+Ready wait_for(int fd, short events, int wake_fd, Clock::time_point deadline) {
   while (true) {
     auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) return false;
-    pollfd wait{fd, events, 0};
-    int ready = ::poll(&wait, 1, static_cast<int>(std::min<decltype(left)>(left, 60000)));
-    if (ready > 0) return true;
-    if (ready < 0 && errno != EINTR) return true;  // the next call reports it
+    if (left <= 0) return Ready::timed_out;
+    pollfd waits[2] = {{fd, events, 0}, {wake_fd, POLLIN, 0}};
+    int ready = ::poll(waits, wake_fd >= 0 ? 2 : 1, static_cast<int>(std::min<decltype(left)>(left, 60000)));
+    if (ready > 0 && wake_fd >= 0 && (waits[1].revents & POLLIN) != 0) return Ready::wake;
+    if (ready > 0) return Ready::socket;
+    if (ready < 0 && errno != EINTR) return Ready::socket;  // the next call reports it
   }
 }
 
@@ -54,17 +57,16 @@ class ClientSession {
 
   void run() {
     while (read_head()) {
+      // One request of a connection is out at a time, which bounds the
+      // queue by the number of connection threads and keeps the answers
+      // in order.
+      if (!complete_answer() || connection_->gone()) break;
       std::optional<BodyFraming> framing;
       bool keep_open = false;
       QueuedRequest request = describe(framing, keep_open);
       parser_.consume();
-      // One request of a connection waits in the queue at a time, which
-      // bounds the queue by the number of connection threads.
       queue_.push(std::move(request));
-      const bool body_skipped = keep_open && skip_body(*framing);
-      connection_->set_wait(Wait::serving_thread);
-      std::optional<EncodedAnswer> answer = connection_->take_answer();
-      if (!answer || connection_->gone() || !write(*answer) || !body_skipped) break;
+      if (!keep_open || !skip_body(*framing)) break;
     }
     finish();
   }
@@ -97,9 +99,17 @@ class ClientSession {
     return expect && to_lower_ascii(*expect).find("100-continue") != std::string::npos;
   }
 
+  // Reads on; meanwhile writes what the serving thread left of an answer.
   Received receive(std::size_t& got, Clock::time_point deadline) {
     while (true) {
-      if (!wait_for(connection_->fd(), POLLIN, deadline)) return Received::timed_out;
+      switch (wait_for(connection_->fd(), POLLIN, connection_->wake_fd(), deadline)) {
+        case Ready::timed_out: return Received::timed_out;
+        case Ready::wake:
+          connection_->clear_wake();
+          if (!write_rest(connection_->take_rest())) return Received::closed;
+          continue;
+        case Ready::socket: break;
+      }
       ssize_t n = ::recv(connection_->fd(), chunk_, sizeof chunk_, MSG_DONTWAIT);
       if (n > 0) {
         got = static_cast<std::size_t>(n);
@@ -109,6 +119,14 @@ class ClientSession {
       if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
       return Received::closed;
     }
+  }
+
+  // Until the answer that is out has been written whole; false when the
+  // connection is done with.
+  bool complete_answer() {
+    connection_->set_wait(Wait::serving_thread);
+    std::optional<EncodedAnswer> rest = connection_->finish_answer();
+    return write_rest(std::move(rest));
   }
 
   // False when the connection is to close without an answer.
@@ -156,56 +174,31 @@ class ClientSession {
 
   // False when the client is gone or too slow to take the answer; a failure
   // for another reason also ends the server.
-  bool write(EncodedAnswer& answer) {
+  bool write_rest(std::optional<EncodedAnswer> answer) {
+    if (!answer) return true;
     connection_->set_wait(Wait::client);
-    iovec parts[3];
-    std::size_t count = 0;
-    for (std::string_view part : {std::string_view(answer.head), std::string_view(answer.body), answer.tail}) {
-      if (!part.empty()) parts[count++] = iovec{const_cast<char*>(part.data()), part.size()};
-    }
-    iovec* next = parts;
     const Clock::time_point start = Clock::now();
     Clock::time_point last = start;
-    std::size_t sent_in_all = 0;
-    while (count > 0) {
-      msghdr message{};
-      message.msg_iov = next;
-      message.msg_iovlen = count;
-      ssize_t sent = ::sendmsg(connection_->fd(), &message, MSG_NOSIGNAL | MSG_DONTWAIT);
-      if (sent < 0) {
-        if (errno == EINTR) continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK) {
-          const Clock::time_point deadline =
-              transfer_deadline(start, last, sent_in_all, timings_.send_grace, timings_.min_send_rate);
-          if (wait_for(connection_->fd(), POLLOUT, deadline)) continue;
-          connection_->mark_gone();
-          return false;
-        }
-        if (!is_client_gone(errno)) queue_.fail(errno);
-        connection_->mark_gone();
-        return false;
+    const std::size_t sent_before = answer->sent;
+    while (true) {
+      const std::size_t sent_then = answer->sent;
+      const int error = send_available(connection_->fd(), *answer);
+      if (answer->sent != sent_then) last = Clock::now();
+      if (error == 0) return true;
+      if (error == EAGAIN) {
+        const Clock::time_point deadline = transfer_deadline(
+            start, last, answer->sent - sent_before, timings_.send_grace, timings_.min_send_rate);
+        if (wait_for(connection_->fd(), POLLOUT, -1, deadline) != Ready::timed_out) continue;
+      } else if (!is_client_gone(error)) {
+        queue_.fail(error);
       }
-      auto left = static_cast<std::size_t>(sent);
-      sent_in_all += left;
-      last = Clock::now();
-      while (count > 0 && left >= next->iov_len) {
-        left -= next->iov_len;
-        ++next;
-        --count;
-      }
-      if (count > 0) {
-        next->iov_base = static_cast<char*>(next->iov_base) + left;
-        next->iov_len -= left;
-      }
+      connection_->mark_gone();
+      return false;
     }
-    return true;
-  }
-
-  static bool is_client_gone(int error) {
-    return error == EPIPE || error == ECONNABORTED || error == ECONNREFUSED || error == ECONNRESET;
   }
 
   void finish() {
+    if (!complete_answer()) return;
     connection_->set_wait(Wait::client);
     const int fd = connection_->fd();
     ::shutdown(fd, SHUT_WR);

@@ -1,23 +1,96 @@
 #include "core/http_queue.h"
 
+#include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
 
 #include <utility>
 
 namespace ulmix {
 
-HttpConnection::~HttpConnection() { ::close(fd_); }
+namespace {
 
-std::optional<EncodedAnswer> HttpConnection::take_answer() {
+constexpr std::size_t direct_send_limit = 64 * 1024;
+
+}  // namespace
+
+bool is_client_gone(int error) {
+  return error == EPIPE || error == ECONNABORTED || error == ECONNREFUSED || error == ECONNRESET;
+}
+
+
+int send_available(int fd, EncodedAnswer& answer) {
+  while (true) {
+    iovec parts[3];
+    std::size_t count = 0;
+    std::size_t skip = answer.sent;
+    for (std::string_view part : {std::string_view(answer.head), std::string_view(answer.body), answer.tail}) {
+      if (skip >= part.size()) {
+        skip -= part.size();
+        continue;
+      }
+      parts[count++] = iovec{const_cast<char*>(part.data() + skip), part.size() - skip};
+      skip = 0;
+    }
+    if (count == 0) return 0;
+    msghdr message{};
+    message.msg_iov = parts;
+    message.msg_iovlen = count;
+    ssize_t sent = ::sendmsg(fd, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (sent < 0) {
+      if (errno == EINTR) continue;
+      return errno == EWOULDBLOCK ? EAGAIN : errno;
+    }
+    answer.sent += static_cast<std::size_t>(sent);
+  }
+}
+
+HttpConnection::HttpConnection(int fd) : fd_(fd), wake_fd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+HttpConnection::~HttpConnection() {
+  ::close(fd_);
+  if (wake_fd_ >= 0) ::close(wake_fd_);
+}
+
+int HttpConnection::deliver(EncodedAnswer answer) {
+  // A small answer costs less to send than to hand over; copying a large
+  // one into the socket is left to the connection's thread, so that the
+  // serving thread goes on with the next answer meanwhile.
+  if (answer.head.size() + answer.body.size() + answer.tail.size() <= direct_send_limit) {
+    int error = send_available(fd_, answer);
+    if (error == 0) return 0;
+    if (error != EAGAIN) {
+      mark_gone();
+      return is_client_gone(error) ? 0 : error;
+    }
+  }
+  {
+    std::lock_guard lock(mutex_);
+    answer_ = std::move(answer);
+  }
+  const std::uint64_t one = 1;
+  (void)!::write(wake_fd_, &one, sizeof one);
+  return 0;
+}
+
+std::optional<EncodedAnswer> HttpConnection::finish_answer() {
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [this] { return !pending_; });
   return std::exchange(answer_, std::nullopt);
 }
 
-void HttpConnection::deliver(EncodedAnswer answer) {
+std::optional<EncodedAnswer> HttpConnection::take_rest() {
   std::lock_guard lock(mutex_);
-  answer_ = std::move(answer);
+  return std::exchange(answer_, std::nullopt);
+}
+
+void HttpConnection::clear_wake() const {
+  std::uint64_t count = 0;
+  (void)!::read(wake_fd_, &count, sizeof count);
 }
 
 void HttpConnection::close_early() {

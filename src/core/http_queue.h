@@ -1,7 +1,8 @@
 #pragma once
 // Complete requests on their way from the connection threads to the one
 // serving thread, in the order they arrived, and the encoded answers on
-// their way back to the connection threads, which write them.
+// their way out: the serving thread writes what the socket takes at once,
+// the connection's own thread the rest.
 
 #include <atomic>
 #include <chrono>
@@ -20,12 +21,22 @@
 namespace ulmix {
 
 // One response as it goes on the wire: the head (with the first chunk's size
-// line when chunked), the body, and what ends the body.
+// line when chunked), the body, and what ends the body; `sent` bytes of it
+// are out.
 struct EncodedAnswer {
   std::string head;
   std::string body;
   std::string_view tail;
+  std::size_t sent = 0;
 };
+
+// A write failed because the client went away: broken pipe, connection
+// aborted, refused or reset.
+bool is_client_gone(int error);
+
+// Sends what the socket takes now, without waiting: 0 once all is out,
+// EAGAIN when the socket is full, else the errno of the failure.
+int send_available(int fd, EncodedAnswer& answer);
 
 // One accepted client socket, closed when the last holder lets go of it.
 class HttpConnection {
@@ -37,18 +48,28 @@ class HttpConnection {
   // client, which is why such a connection may be closed to make room.
   enum class Wait { client, serving_thread };
 
-  explicit HttpConnection(int fd) : fd_(fd) {}
+  explicit HttpConnection(int fd);
   ~HttpConnection();
   HttpConnection(const HttpConnection&) = delete;
   HttpConnection& operator=(const HttpConnection&) = delete;
 
   int fd() const { return fd_; }
 
-  // The connection thread: until the request's answer has been handed over
-  // or the request was dropped unanswered (nothing).
-  std::optional<EncodedAnswer> take_answer();
-  // The serving thread.
-  void deliver(EncodedAnswer answer);
+  // The serving thread: sends a small answer as far as the socket takes it
+  // at once; what is left, and a large answer whole, goes to the
+  // connection's thread, woken through wake_fd(). 0, or the errno of a
+  // failure other than the client leaving.
+  int deliver(EncodedAnswer answer);
+
+  // The connection thread: until the queued request, if any, has been
+  // answered or dropped; then what is left to write of its answer.
+  std::optional<EncodedAnswer> finish_answer();
+  // What is left to write, without waiting.
+  std::optional<EncodedAnswer> take_rest();
+  // Readable when an answer's rest waits to be written; -1 when it could
+  // not be made.
+  int wake_fd() const { return wake_fd_; }
+  void clear_wake() const;
 
   // Nothing more is read or answered on this connection.
   bool gone() const { return gone_.load(std::memory_order_acquire); }
@@ -69,6 +90,7 @@ class HttpConnection {
   void end_request();
 
   int fd_;
+  int wake_fd_;
   std::mutex mutex_;
   std::condition_variable changed_;
   bool pending_ = false;

@@ -137,6 +137,11 @@ void accept_clients(const std::shared_ptr<HttpServer::State>& state) {
       return;
     }
     auto connection = std::make_shared<HttpConnection>(fd);
+    if (connection->wake_fd() < 0) {
+      state->slots.release();
+      stop_accepting(*state, error_text(errno));
+      return;
+    }
     if (auto prepared = prepare_client(fd); !prepared) {
       state->slots.release();
       stop_accepting(*state, prepared.error().message);
@@ -169,15 +174,16 @@ class DateText {
   std::string text_;
 };
 
-// Composes each answer on the serving thread and hands it to the
-// connection's own thread, which writes it: no client's socket ever holds
-// this thread.
+// Composes each answer on the serving thread and sends what the socket
+// takes at once; the connection's own thread writes the rest, so that no
+// client's socket ever holds this thread.
 class Responder {
  public:
   explicit Responder(const HttpServer::Handler& handler) : handler_(handler) {}
 
-  void answer(const QueuedRequest& request) {
-    if (request.connection().gone()) return;
+  // 0, or the errno of a write failure that is not the client's leaving.
+  int answer(const QueuedRequest& request) {
+    if (request.connection().gone()) return 0;
     HttpResponse response = respond_to(request);
     ResponseHead head;
     head.version = request.version;
@@ -204,7 +210,7 @@ class Responder {
         encoded.body = std::move(response.body);
       }
     }
-    request.connection().deliver(std::move(encoded));
+    return request.connection().deliver(std::move(encoded));
   }
 
  private:
@@ -287,8 +293,12 @@ Result<void> HttpServer::serve(const Handler& handler) {
   std::deque<QueuedRequest> batch;
   while (state_->queue.take_all(batch)) {
     while (!batch.empty()) {
-      responder.answer(batch.front());
+      const int error = responder.answer(batch.front());
       batch.pop_front();
+      if (error != 0) {
+        state_->queue.fail(error);
+        batch.clear();
+      }
     }
   }
   const int failure = state_->queue.failure();
