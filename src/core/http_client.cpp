@@ -129,13 +129,14 @@ class ClientSession {
     return write_rest(std::move(rest));
   }
 
-  // False when the connection is to close without an answer.
+  // False when the connection is to close without an answer. While an
+  // answer is still due the client has reason to be silent, so the time
+  // for the head only runs once it is out.
   bool read_head() {
     connection_->set_wait(Wait::client);
-    const Clock::time_point start = Clock::now();
-    const Clock::time_point latest = start + timings_.idle;
+    Clock::time_point latest = Clock::now() + timings_.idle;
     Clock::time_point deadline =
-        parser_.buffer().empty() ? latest : std::min(latest, start + timings_.head);
+        parser_.buffer().empty() ? latest : std::min(latest, Clock::now() + timings_.head);
     while (true) {
       switch (parser_.advance()) {
         case HeadParser::State::complete: return true;
@@ -145,9 +146,18 @@ class ClientSession {
       if (queue_.ended()) return false;
       const bool started = !parser_.buffer().empty();
       std::size_t got = 0;
-      if (receive(got, deadline) != Received::data) return false;
-      parser_.buffer().append(chunk_, got);
-      if (!started) deadline = std::min(latest, Clock::now() + timings_.head);
+      switch (receive(got, deadline)) {
+        case Received::data:
+          parser_.buffer().append(chunk_, got);
+          if (!started) deadline = std::min(latest, Clock::now() + timings_.head);
+          break;
+        case Received::closed: return false;
+        case Received::timed_out:
+          if (!connection_->answer_due()) return false;
+          latest = Clock::now() + timings_.idle;
+          deadline = started ? std::min(latest, Clock::now() + timings_.head) : latest;
+          break;
+      }
     }
   }
 

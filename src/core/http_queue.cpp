@@ -83,6 +83,11 @@ std::optional<EncodedAnswer> HttpConnection::finish_answer() {
   return std::exchange(answer_, std::nullopt);
 }
 
+bool HttpConnection::answer_due() {
+  std::lock_guard lock(mutex_);
+  return pending_ || answer_.has_value();
+}
+
 std::optional<EncodedAnswer> HttpConnection::take_rest() {
   std::lock_guard lock(mutex_);
   return std::exchange(answer_, std::nullopt);

@@ -64,6 +64,9 @@ class HttpConnection {
   // The connection thread: until the queued request, if any, has been
   // answered or dropped; then what is left to write of its answer.
   std::optional<EncodedAnswer> finish_answer();
+  // Whether the queued request is not answered yet, or its answer not
+  // written whole.
+  bool answer_due();
   // What is left to write, without waiting.
   std::optional<EncodedAnswer> take_rest();
   // Readable when an answer's rest waits to be written; -1 when it could

@@ -74,6 +74,9 @@ TEST(HttpServer, ASlowAnswerIsNoIdleness) {
   auto response = client.read_response();
   ASSERT_TRUE(response);
   EXPECT_EQ(response->body, "hello /x");
+  // The connection stayed open for the next request.
+  client.send(request);
+  EXPECT_TRUE(client.read_response());
 }
 
 TEST(HttpServer, ConnectionThreadsAreBounded) {
