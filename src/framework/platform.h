@@ -166,6 +166,7 @@ using NativeTrayMenuEntry = std::variant<NativeTrayMenuItem, NativeTraySeparator
 
 struct NativeTrayDescription {
   RgbaImageView picture;
+  std::string title;                   // the program's name, where a tray names its icons
   std::optional<std::string> tooltip;  // none: no tip text
   std::vector<NativeTrayMenuEntry> menu;
 };
@@ -177,14 +178,15 @@ struct NativeTrayCallbacks {
   std::function<void(LogicalPosition, LogicalSize)> on_right_click;
   std::function<void(LogicalPosition, LogicalSize)> on_double_click;
   std::function<void(std::string item_id)> on_menu_item;
-  // The icon appeared in or left a tray (a tray was started or stopped).
+  // The icon appeared in or left every tray that shows it (a tray or a
+  // StatusNotifierItem host was started or stopped).
   std::function<void(bool embedded)> on_embedded_changed;
 };
 
 class NativeTray {
  public:
   virtual ~NativeTray() = default;
-  // Whether a tray on the screen shows the icon now.
+  // Whether a tray or a StatusNotifierItem host shows the icon now.
   virtual bool is_embedded() = 0;
 };
 

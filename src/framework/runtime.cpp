@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "core/context.h"
+#include "core/host_config.h"
 #include "framework/data_folder.h"
 
 namespace ulmix::framework {
@@ -225,6 +227,7 @@ void Runtime::window_destroyed(const Window& window) {
 void Runtime::create_tray_icon(const TrayDescription& description, RgbaImageView picture) {
   NativeTrayDescription native;
   native.picture = picture;
+  native.title = context_->config.product_name;
   native.tooltip = description.tooltip();
   for (const auto& entry : description.menu().entries()) {
     if (const auto* item = std::get_if<TrayMenuItem>(&entry)) {

@@ -25,3 +25,33 @@ Result<RefPtr<GdkPixbuf>> pixbuf_from_rgba(const framework::RgbaImageView& image
 }
 
 }  // namespace ulmix::platform
+
+namespace ulmix::platform {
+
+GVariant* argb32_pixmaps(GdkPixbuf* picture, std::span<const int> sides) {
+  GVariantBuilder pixmaps;
+  g_variant_builder_init(&pixmaps, G_VARIANT_TYPE("a(iiay)"));
+  for (int side : sides) {
+    auto scaled = RefPtr<GdkPixbuf>::adopt(gdk_pixbuf_scale_simple(picture, side, side, GDK_INTERP_HYPER));
+    if (!scaled) continue;
+    const int channels = gdk_pixbuf_get_n_channels(scaled.get());
+    const int stride = gdk_pixbuf_get_rowstride(scaled.get());
+    const guint8* rows = gdk_pixbuf_read_pixels(scaled.get());
+    std::string argb;
+    argb.reserve(std::size_t(side) * side * 4);
+    for (int y = 0; y < side; ++y) {
+      const guint8* pixel = rows + std::size_t(y) * stride;
+      for (int x = 0; x < side; ++x, pixel += channels) {
+        argb += static_cast<char>(channels == 4 ? pixel[3] : 0xff);
+        argb += static_cast<char>(pixel[0]);
+        argb += static_cast<char>(pixel[1]);
+        argb += static_cast<char>(pixel[2]);
+      }
+    }
+    GVariant* bytes = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, argb.data(), argb.size(), 1);
+    g_variant_builder_add(&pixmaps, "(ii@ay)", side, side, bytes);
+  }
+  return g_variant_builder_end(&pixmaps);
+}
+
+}  // namespace ulmix::platform

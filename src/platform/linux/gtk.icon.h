@@ -3,6 +3,8 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include <span>
+
 #include "core/result.h"
 #include "framework/platform.h"
 #include "platform/linux/glib.handle.h"
@@ -12,5 +14,10 @@ namespace ulmix::platform {
 // A pixbuf with its own copy of the pixels; an error for an empty picture or
 // one whose buffer does not hold width * height * 4 bytes.
 Result<RefPtr<GdkPixbuf>> pixbuf_from_rgba(const framework::RgbaImageView& image);
+
+// The picture scaled to each square side given, as the D-Bus value a(iiay)
+// of StatusNotifierItem pixmaps: width, height and ARGB32 pixels in network
+// byte order (A, R, G, B per pixel), rows from the top. A floating reference.
+GVariant* argb32_pixmaps(GdkPixbuf* picture, std::span<const int> sides);
 
 }  // namespace ulmix::platform

@@ -33,7 +33,7 @@ Result<void> init_main_loop() {
   g_set_prgname("ulmix");
   apply_render_workaround();
   if (!gtk_init_check(nullptr, nullptr)) {
-    return Error{"cannot open a display (is DISPLAY set?)"};
+    return Error{"cannot open a display (is WAYLAND_DISPLAY or DISPLAY set?)"};
   }
   return {};
 }

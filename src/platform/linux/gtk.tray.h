@@ -1,40 +1,42 @@
 #pragma once
-// The tray icon: a GtkStatusIcon in the XEmbed system tray with a GtkMenu
-// popped up at the pointer.
-
-#include <gtk/gtk.h>
+// The tray icon, wherever the desktop can show one: a StatusNotifierItem
+// while a watcher on the session bus takes it, else the XEmbed icon in the
+// system tray of an X screen. Both carry the same menu; the XEmbed icon
+// steps aside while the item is shown and comes back when the watcher goes.
 
 #include <memory>
 
 #include "core/result.h"
 #include "framework/platform.h"
-#include "platform/linux/glib.handle.h"
+#include "platform/linux/gio.status_notifier_item.h"
+#include "platform/linux/gtk.status_icon.h"
+#include "platform/linux/gtk.tray_menu.h"
 
 namespace ulmix::platform {
 
 class GtkTray final : public framework::NativeTray {
  public:
-  // An error, with the reason, when the screen has no tray to embed in.
+  // An error, with the reasons, when neither a watcher nor an XEmbed tray is
+  // there to show the icon now.
   static Result<std::unique_ptr<GtkTray>> create(framework::NativeTrayDescription description,
                                                  framework::NativeTrayCallbacks callbacks);
   ~GtkTray() override;
 
+  // Whether the item is shown by a host or the XEmbed icon sits in a tray.
   bool is_embedded() override;
 
  private:
-  GtkTray(RefPtr<GtkStatusIcon> icon, framework::NativeTrayCallbacks callbacks);
-  void build_menu(const std::vector<framework::NativeTrayMenuEntry>& entries);
+  explicit GtkTray(framework::NativeTrayCallbacks callbacks);
+  framework::NativeTrayCallbacks callbacks_for_parts();
+  void on_part_changed();
 
-  static void on_activate(GtkStatusIcon* icon, gpointer self);
-  static void on_popup_menu(GtkStatusIcon* icon, guint button, guint activate_time, gpointer self);
-  static gboolean on_button_press(GtkStatusIcon* icon, GdkEventButton* event, gpointer self);
-  static void on_embedded(GtkStatusIcon* icon, GParamSpec*, gpointer self);
-  static void on_item(GtkMenuItem* item, gpointer self);
-
-  RefPtr<GtkStatusIcon> icon_;
-  RefPtr<GtkWidget> menu_;
   framework::NativeTrayCallbacks callbacks_;
-  std::vector<SignalConnection> connections_;
+  std::unique_ptr<GtkTrayMenu> menu_;
+  // Each may be missing: the item without a session bus, the XEmbed icon
+  // on a display that is not X11.
+  std::unique_ptr<StatusNotifierItem> item_;
+  std::unique_ptr<XembedTrayIcon> xembed_;
+  bool reported_shown_ = false;
 };
 
 }  // namespace ulmix::platform
