@@ -20,7 +20,8 @@
 #   pass
 #
 # or step by step: start_display (Xvfb 1280x800x24, openbox, session D-Bus),
-# start_tray (trayer; leave out for "no tray on the screen"), start_host
+# start_tray (trayer; leave out for "no tray on the screen"), start_sni_host
+# (a StatusNotifierItem watcher and panel on the session bus), start_host
 # [argument] ($ULMIX, default <build>/src/host/ulmix), wait_main_window.
 #
 # Values: TEST_TMP (temporary folder, removed at the end), BUILD_DIR,
@@ -335,8 +336,12 @@ no_popup_menu() { ! popup_menu_geometry >/dev/null; }
 # choose_tray_menu_entry ROW: opens the menu with a right click and clicks
 # its ROW-th entry from the top (separators count as entries).
 choose_tray_menu_entry() {
-  local row=$1 entries=4
   click_tray_icon 3
+  _choose_popup_menu_row "$1"
+}
+
+_choose_popup_menu_row() {
+  local row=$1 entries=4
   wait_for 10 popup_menu_geometry >/dev/null || fail "the tray menu did not open"
   local w h x y
   read -r w h x y < <(popup_menu_geometry)
@@ -352,4 +357,95 @@ choose_tray_menu_entry() {
   xdotool mousemove --sync "$((x + w / 2))" "$target"
   sleep 0.3
   xdotool click 1
+}
+
+# --- the StatusNotifierItem host ---------------------------------------------
+
+# A StatusNotifierItem host on the session bus: the watcher
+# (status-notifier-watcher) and a panel that shows the items it lists
+# (gtk-sni-tray-standalone, a white bar of 32 pixels along the bottom of the
+# screen with the icons at its right end; trayer keeps the top). start_sni_watcher alone gives a
+# watcher with no host, which shows nothing.
+start_sni_host() {
+  start_sni_watcher
+  gtk-sni-tray-standalone --bottom --end --size 32 --color white \
+    >>"$TEST_TMP/sni-tray.log" 2>&1 &
+  SNI_TRAY_PID=$!
+  track_pid "$SNI_TRAY_PID"
+  wait_for 15 _sni_host_registered || fail "gtk-sni-tray-standalone did not register as a host"
+}
+
+start_sni_watcher() {
+  status-notifier-watcher >>"$TEST_TMP/sni-watcher.log" 2>&1 &
+  SNI_WATCHER_PID=$!
+  track_pid "$SNI_WATCHER_PID"
+  wait_for 15 _bus_name_owned org.kde.StatusNotifierWatcher || fail "status-notifier-watcher did not start"
+}
+
+# The panel and the watcher go, as when the desktop's panel ends.
+stop_sni_host() {
+  local pid
+  for pid in ${SNI_TRAY_PID:-} "$SNI_WATCHER_PID"; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  SNI_TRAY_PID=
+  wait_for 10 _bus_name_free org.kde.StatusNotifierWatcher || fail "the watcher kept its name"
+}
+
+_bus_name_owned() {
+  gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+    --method org.freedesktop.DBus.NameHasOwner "$1" 2>/dev/null | grep -q true
+}
+_bus_name_free() { ! _bus_name_owned "$1"; }
+
+# watcher_property NAME: a property of the watcher as gdbus prints it.
+watcher_property() {
+  gdbus call --session --dest org.kde.StatusNotifierWatcher --object-path /StatusNotifierWatcher \
+    --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher "$1" 2>/dev/null
+}
+_sni_host_registered() { watcher_property IsStatusNotifierHostRegistered | grep -q true; }
+
+# The bus name of the one item the watcher lists.
+sni_item_name() {
+  watcher_property RegisteredStatusNotifierItems | grep -o "'[^']*'" | tr -d "'" | head -n 1 | grep .
+}
+
+# sni_item_property NAME: a property of the host's item as gdbus prints it.
+sni_item_property() {
+  local name
+  name=$(sni_item_name) || return 1
+  gdbus call --session --dest "$name" --object-path /StatusNotifierItem \
+    --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem "$1"
+}
+
+# The item's icon on the panel: prints "X Y" of its centre, found as the
+# part of the white bar that is not white.
+sni_icon_centre() {
+  local shot=$TEST_TMP/sni-bar.png box
+  screenshot "$shot" || return 1
+  box=$(convert "$shot" -crop 1280x32+0+768 +repage -fuzz 10% -trim -format '%w %h %X %Y' info:- 2>/dev/null) || return 1
+  local w h x y
+  read -r w h x y <<<"$box"
+  # An empty bar trims to a single pixel.
+  [ "$w" -gt 8 ] && [ "$h" -gt 8 ] || return 1
+  echo "$((x + w / 2)) $((768 + y + h / 2))"
+}
+
+has_sni_icon() { sni_icon_centre >/dev/null; }
+has_no_sni_icon() { ! has_sni_icon; }
+
+# click_sni_icon BUTTON: 1 left (the host calls Activate), 3 right (the host
+# opens the item's exported menu).
+click_sni_icon() {
+  local x y
+  read -r x y < <(sni_icon_centre) || fail "no icon on the StatusNotifierItem host"
+  xdotool mousemove --sync "$x" "$y" click "$1"
+}
+
+# choose_sni_menu_entry ROW: the same as choose_tray_menu_entry, through the
+# menu the host builds from the item's dbusmenu.
+choose_sni_menu_entry() {
+  click_sni_icon 3
+  _choose_popup_menu_row "$1"
 }

@@ -16,6 +16,11 @@ constexpr const char* item_interface = "org.kde.StatusNotifierItem";
 constexpr const char* item_path = "/StatusNotifierItem";
 constexpr const char* menu_path = "/MenuBar";
 
+// A watcher may own its name a moment before it answers on it: a refused
+// registration is tried again a few times.
+constexpr int registration_tries = 10;
+constexpr guint registration_retry_ms = 300;
+
 constexpr const char* item_xml = R"xml(<node>
   <interface name="org.kde.StatusNotifierItem">
     <property name="Category" type="s" access="read"/>
@@ -129,6 +134,7 @@ Result<void> StatusNotifierItem::export_on_bus() {
 
 StatusNotifierItem::~StatusNotifierItem() {
   g_cancellable_cancel(watcher_calls_.get());
+  if (retry_id_) g_source_remove(retry_id_);
   if (watch_id_) g_bus_unwatch_name(watch_id_);
   if (owner_id_) g_bus_unown_name(owner_id_);
   if (signal_id_) g_dbus_connection_signal_unsubscribe(bus_.get(), signal_id_);
@@ -164,6 +170,7 @@ void StatusNotifierItem::read_host_presence() {
 
 void StatusNotifierItem::forget_watcher() {
   g_cancellable_cancel(watcher_calls_.get());
+  if (retry_id_) g_source_remove(std::exchange(retry_id_, 0));
   watcher_calls_ = RefPtr<GCancellable>::adopt(g_cancellable_new());
   registered_ = false;
   host_present_ = false;
@@ -235,6 +242,7 @@ void StatusNotifierItem::on_name_lost(GDBusConnection*, const char*, gpointer se
 void StatusNotifierItem::on_watcher_appeared(GDBusConnection*, const char*, const char*, gpointer self) {
   auto* item = static_cast<StatusNotifierItem*>(self);
   item->watcher_up_ = true;
+  item->retries_left_ = registration_tries - 1;
   item->register_when_ready();
 }
 
@@ -264,8 +272,20 @@ void StatusNotifierItem::on_registered(GObject* bus, GAsyncResult* result, gpoin
   if (is_cancelled(error.get())) return;  // the item or that watcher is gone
   auto* item = static_cast<StatusNotifierItem*>(self);
   item->registered_ = static_cast<bool>(reply);
-  if (item->registered_) item->read_host_presence();
+  if (item->registered_) {
+    item->read_host_presence();
+  } else if (item->retries_left_ > 0 && item->retry_id_ == 0) {
+    --item->retries_left_;
+    item->retry_id_ = g_timeout_add(registration_retry_ms, &StatusNotifierItem::on_retry, item);
+  }
   item->report_if_changed();
+}
+
+gboolean StatusNotifierItem::on_retry(gpointer self) {
+  auto* item = static_cast<StatusNotifierItem*>(self);
+  item->retry_id_ = 0;
+  item->register_when_ready();
+  return G_SOURCE_REMOVE;
 }
 
 void StatusNotifierItem::on_host_presence(GObject* bus, GAsyncResult* result, gpointer self) {

@@ -67,6 +67,7 @@ class StatusNotifierItem {
                                 const char* interface, const char* signal, GVariant* parameters,
                                 gpointer self);
   static void on_registered(GObject* bus, GAsyncResult* result, gpointer self);
+  static gboolean on_retry(gpointer self);
   static void on_host_presence(GObject* bus, GAsyncResult* result, gpointer self);
 
   RefPtr<GDBusConnection> bus_;
@@ -85,6 +86,8 @@ class StatusNotifierItem {
   guint owner_id_ = 0;
   guint watch_id_ = 0;
   guint signal_id_ = 0;
+  guint retry_id_ = 0;
+  int retries_left_ = 0;
   bool name_owned_ = false;
   bool watcher_up_ = false;
   bool registered_ = false;
