@@ -144,6 +144,40 @@ open_main_window() {
   MAIN_WID=$(wait_main_window)
 }
 
+# --- a Wayland session -------------------------------------------------------
+
+# Weston's headless compositor on WAYLAND_DISPLAY, drawing in memory (pixman)
+# so that weston-screenshooter can read the screen back. It has no seat, so
+# nothing can be typed or clicked on it.
+start_wayland() {
+  export WAYLAND_DISPLAY=wayland-ulmix-test
+  weston --backend=headless-backend.so --use-pixman --width=1280 --height=800 \
+    --socket="$WAYLAND_DISPLAY" --idle-time=0 --debug >"$TEST_TMP/weston.log" 2>&1 &
+  track_pid $!
+  wait_for 15 test -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" || fail "weston did not start"
+}
+
+# Starts the host on the Wayland display through GDK's Wayland backend, out
+# of reach of the X display.
+start_wayland_host() {
+  env -u DISPLAY GDK_BACKEND=wayland "$ULMIX" "$@" >"$HOST_OUT" 2>"$HOST_ERR" &
+  HOST_PID=$!
+  track_pid "$HOST_PID"
+}
+
+# wayland_pixel_is X Y #RRGGBB: whether the Wayland screen shows that colour there.
+wayland_pixel_is() {
+  local folder=$TEST_TMP/wayland-shots shot colour
+  rm -rf "$folder" && mkdir -p "$folder"
+  (cd "$folder" && weston-screenshooter >/dev/null 2>&1) || return 1
+  shot=$(ls "$folder"/*.png 2>/dev/null | head -n 1) || return 1
+  [ -n "$shot" ] || return 1
+  cp "$shot" "$TEST_TMP/wayland.png"
+  colour=$(pixel_at "$shot" "$1" "$2")
+  [ "${colour^^}" = "${3^^}" ]
+}
+wayland_pixel_is_not() { ! wayland_pixel_is "$@"; }
+
 # Closes the window as a user does, with Alt+F4 on the focused window.
 close_with_alt_f4() {
   xdotool windowactivate --sync "$1"

@@ -69,6 +69,13 @@ gdbus call --session --dest "$item" --object-path /StatusNotifierItem \
   --method org.kde.StatusNotifierItem.Activate 10 10 >/dev/null || fail "Activate failed"
 wait_for 10 is_mapped "$wid" || fail "Activate did not show the window"
 wait_for 10 is_maximized "$wid" || fail "shown, but not maximized: $(window_state "$wid")"
+# ContextMenu is the right click for hosts that leave the menu to the item:
+# the item opens it at the pointer.
+gdbus call --session --dest "$item" --object-path /StatusNotifierItem \
+  --method org.kde.StatusNotifierItem.ContextMenu 10 10 >/dev/null || fail "ContextMenu failed"
+wait_for 10 popup_menu_geometry >/dev/null || fail "ContextMenu opened no menu"
+xdotool key Escape
+wait_for 10 no_popup_menu || fail "the menu stayed open"
 # A middle click and a scroll do nothing.
 gdbus call --session --dest "$item" --object-path /StatusNotifierItem \
   --method org.kde.StatusNotifierItem.SecondaryActivate 10 10 >/dev/null || fail "SecondaryActivate failed"

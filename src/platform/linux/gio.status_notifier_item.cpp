@@ -198,7 +198,7 @@ void StatusNotifierItem::on_method_call(GDBusConnection*, const char*, const cha
       if (item->callbacks_.on_left_click) item->callbacks_.on_left_click(at, {});
     } else {
       if (item->callbacks_.on_right_click) item->callbacks_.on_right_click(at, {});
-      item->menu_.popup_at_pointer();
+      item->menu_.popup_at(x, y);
     }
   }
   // SecondaryActivate (a middle click) and Scroll mean nothing here.

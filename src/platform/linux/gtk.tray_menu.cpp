@@ -38,6 +38,13 @@ void GtkTrayMenu::popup_at_pointer() {
   gtk_menu_popup_at_pointer(GTK_MENU(menu_.get()), nullptr);
 }
 
+void GtkTrayMenu::popup_at(int x, int y) {
+  if (!GDK_IS_X11_DISPLAY(gtk_widget_get_display(menu_.get()))) return;
+  const GdkRectangle point{x, y, 1, 1};
+  gtk_menu_popup_at_rect(GTK_MENU(menu_.get()), gdk_get_default_root_window(), &point,
+                         GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, nullptr);
+}
+
 void GtkTrayMenu::on_activate(GtkMenuItem* item, gpointer self) {
   auto* menu = static_cast<GtkTrayMenu*>(self);
   const auto* id = static_cast<const char*>(g_object_get_data(G_OBJECT(item), item_id_key));

@@ -23,10 +23,13 @@ class GtkTrayMenu {
   GtkTrayMenu& operator=(const GtkTrayMenu&) = delete;
 
   GtkWidget* widget() const { return menu_.get(); }
-  // Opens the menu at the pointer; the current event, if any, is its trigger.
-  // X11 only: a Wayland pop-up needs a parent surface and an input serial,
-  // which a request arriving over D-Bus does not carry.
+  // Opens the menu at the pointer, the current event being its trigger.
+  // Both are X11 only: a Wayland pop-up needs a parent surface and an input
+  // serial, which a request arriving over D-Bus does not carry.
   void popup_at_pointer();
+  // Opens the menu with its top left corner at a point of the screen, for a
+  // request that comes without an input event.
+  void popup_at(int x, int y);
 
  private:
   static void on_activate(GtkMenuItem* item, gpointer self);
