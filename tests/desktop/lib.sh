@@ -398,10 +398,15 @@ _choose_popup_menu_row() {
 # A StatusNotifierItem host on the session bus: the watcher
 # (status-notifier-watcher) and a panel that shows the items it lists
 # (gtk-sni-tray-standalone, a white bar of 32 pixels along the bottom of the
-# screen with the icons at its right end; trayer keeps the top). start_sni_watcher alone gives a
-# watcher with no host, which shows nothing.
+# screen with the icons at its right end; trayer keeps the top). The two
+# start one by one with start_sni_watcher and start_sni_panel; a watcher
+# with no panel shows nothing.
 start_sni_host() {
   start_sni_watcher
+  start_sni_panel
+}
+
+start_sni_panel() {
   gtk-sni-tray-standalone --bottom --end --size 32 --color white \
     >>"$TEST_TMP/sni-tray.log" 2>&1 &
   SNI_TRAY_PID=$!

@@ -1,18 +1,21 @@
 # Both kinds of tray on one desktop: the StatusNotifierItem is used while a
 # watcher with a host is there, and the XEmbed icon stays out of the tray
-# meanwhile (one icon, not two); when the watcher goes the XEmbed icon takes
-# its place, and when a watcher comes back the item does and the XEmbed
-# icon leaves the tray again.
+# meanwhile (one icon, not two); a watcher that no panel uses, or none at
+# all, leaves the place to the XEmbed icon; when a watcher with a panel
+# comes back the item does and the XEmbed icon leaves the tray again.
 source "$(dirname "$0")/lib.sh"
 desktop_init "$1"
 start_display
 start_tray
-start_sni_host
+start_sni_watcher
 start_host
 wid=$(wait_main_window)
+wait_for 15 has_tray_icon || fail "no XEmbed icon while the watcher has no panel"
+
+no_tray_icon() { ! has_tray_icon; }
+start_sni_panel
 wait_for 15 has_sni_icon || fail "no icon on the StatusNotifierItem host"
-sleep 1
-! has_tray_icon || fail "an XEmbed icon besides the item"
+wait_for 10 no_tray_icon || fail "an XEmbed icon besides the item"
 
 stop_sni_host
 wait_for 15 has_tray_icon || fail "no XEmbed icon once the watcher went"
@@ -23,6 +26,5 @@ wait_for 10 is_mapped "$wid" || fail "the XEmbed icon did not bring the window b
 
 start_sni_host
 wait_for 15 has_sni_icon || fail "the item did not come back with the watcher"
-no_tray_icon() { ! has_tray_icon; }
 wait_for 10 no_tray_icon || fail "the XEmbed icon stayed beside the item"
 pass

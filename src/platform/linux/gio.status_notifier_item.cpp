@@ -176,11 +176,10 @@ void StatusNotifierItem::forget_watcher() {
   host_present_ = false;
 }
 
-void StatusNotifierItem::report_if_changed() {
-  const bool shown = is_shown();
-  if (shown == reported_shown_) return;
-  reported_shown_ = shown;
-  if (callbacks_.on_embedded_changed) callbacks_.on_embedded_changed(shown);
+// Reported whenever the state settles, changed or not: the XEmbed icon
+// waits on the first answer of a watcher before it shows itself.
+void StatusNotifierItem::report() {
+  if (callbacks_.on_embedded_changed) callbacks_.on_embedded_changed(is_shown());
 }
 
 void StatusNotifierItem::on_method_call(GDBusConnection*, const char*, const char*, const char*,
@@ -236,7 +235,7 @@ void StatusNotifierItem::on_name_lost(GDBusConnection*, const char*, gpointer se
   auto* item = static_cast<StatusNotifierItem*>(self);
   item->name_owned_ = false;
   item->forget_watcher();
-  item->report_if_changed();
+  item->report();
 }
 
 void StatusNotifierItem::on_watcher_appeared(GDBusConnection*, const char*, const char*, gpointer self) {
@@ -250,7 +249,7 @@ void StatusNotifierItem::on_watcher_vanished(GDBusConnection*, const char*, gpoi
   auto* item = static_cast<StatusNotifierItem*>(self);
   item->watcher_up_ = false;
   item->forget_watcher();
-  item->report_if_changed();
+  item->report();
 }
 
 void StatusNotifierItem::on_watcher_signal(GDBusConnection*, const char*, const char*, const char*,
@@ -259,7 +258,7 @@ void StatusNotifierItem::on_watcher_signal(GDBusConnection*, const char*, const 
   if (!item->registered_) return;
   if (std::strcmp(signal, "StatusNotifierHostRegistered") == 0) {
     item->host_present_ = true;
-    item->report_if_changed();
+    item->report();
   } else if (std::strcmp(signal, "StatusNotifierHostUnregistered") == 0) {
     item->read_host_presence();
   }
@@ -273,12 +272,14 @@ void StatusNotifierItem::on_registered(GObject* bus, GAsyncResult* result, gpoin
   auto* item = static_cast<StatusNotifierItem*>(self);
   item->registered_ = static_cast<bool>(reply);
   if (item->registered_) {
-    item->read_host_presence();
-  } else if (item->retries_left_ > 0 && item->retry_id_ == 0) {
+    item->read_host_presence();  // reports once the watcher answers
+    return;
+  }
+  if (item->retries_left_ > 0 && item->retry_id_ == 0) {
     --item->retries_left_;
     item->retry_id_ = g_timeout_add(registration_retry_ms, &StatusNotifierItem::on_retry, item);
   }
-  item->report_if_changed();
+  item->report();
 }
 
 gboolean StatusNotifierItem::on_retry(gpointer self) {
@@ -302,7 +303,7 @@ void StatusNotifierItem::on_host_presence(GObject* bus, GAsyncResult* result, gp
       item->host_present_ = g_variant_get_boolean(value.get());
     }
   }
-  item->report_if_changed();
+  item->report();
 }
 
 }  // namespace ulmix::platform

@@ -31,8 +31,8 @@ class StatusNotifierItem {
 
   // Exports the item and its menu and starts watching for a watcher; an
   // error when the session bus cannot be reached. `menu` outlives the item;
-  // `on_embedded_changed` of the callbacks is called whenever is_shown()
-  // changes.
+  // `on_embedded_changed` of the callbacks is called with is_shown()
+  // whenever a watcher answered, appeared or went.
   static Result<std::unique_ptr<StatusNotifierItem>> create(Look look, GtkTrayMenu& menu,
                                                             framework::NativeTrayCallbacks callbacks);
   ~StatusNotifierItem();
@@ -51,7 +51,7 @@ class StatusNotifierItem {
   void register_when_ready();
   void read_host_presence();
   void forget_watcher();
-  void report_if_changed();
+  void report();
 
   static void on_method_call(GDBusConnection*, const char* sender, const char* path,
                              const char* interface, const char* method, GVariant* parameters,
@@ -92,7 +92,6 @@ class StatusNotifierItem {
   bool watcher_up_ = false;
   bool registered_ = false;
   bool host_present_ = false;
-  bool reported_shown_ = false;
 };
 
 }  // namespace ulmix::platform
