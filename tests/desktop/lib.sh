@@ -132,14 +132,21 @@ start_host() {
   track_pid "$HOST_PID"
 }
 
-# The usual start of a case: X, the window manager, the tray (unless
-# --no-tray), the host with the remaining arguments, and window `main`
-# shown; MAIN_WID is its window id.
+# The usual start of a case: X, the window manager, the XEmbed tray (none
+# with --no-tray; the StatusNotifierItem host in its place with --sni-host),
+# the host with the remaining arguments, and window `main` shown; MAIN_WID
+# is its window id.
 open_main_window() {
-  local tray=yes
-  if [ "${1:-}" = --no-tray ]; then tray=no; shift; fi
+  local tray=xembed
+  case "${1:-}" in
+    --no-tray) tray=none; shift ;;
+    --sni-host) tray=sni; shift ;;
+  esac
   start_display
-  if [ "$tray" = yes ]; then start_tray; fi
+  case "$tray" in
+    xembed) start_tray ;;
+    sni) start_sni_host ;;
+  esac
   start_host "$@"
   MAIN_WID=$(wait_main_window)
 }

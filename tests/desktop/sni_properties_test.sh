@@ -4,10 +4,8 @@
 # and Activate, which shows the hidden window maximised.
 source "$(dirname "$0")/lib.sh"
 desktop_init "$1"
-start_display
-start_sni_host
-start_host
-wid=$(wait_main_window)
+open_main_window --sni-host
+wid=$MAIN_WID
 wait_for 15 sni_item_name >/dev/null || fail "the item did not register with the watcher"
 item=$(sni_item_name)
 [[ $item == org.kde.StatusNotifierItem-$HOST_PID-* ]] || fail "unexpected bus name $item"

@@ -4,10 +4,8 @@
 # it, closing hides the window again and a left click brings it back.
 source "$(dirname "$0")/lib.sh"
 desktop_init "$1"
-start_display
-start_sni_host
-start_host
-wid=$(wait_main_window)
+open_main_window --sni-host
+wid=$MAIN_WID
 wait_for 15 has_sni_icon || fail "no icon on the StatusNotifierItem host"
 
 stop_sni_host

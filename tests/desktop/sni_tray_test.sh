@@ -4,10 +4,8 @@
 # built from the item's dbusmenu, hides, shows and ends the program.
 source "$(dirname "$0")/lib.sh"
 desktop_init "$1"
-start_display
-start_sni_host
-start_host
-wid=$(wait_main_window)
+open_main_window --sni-host
+wid=$MAIN_WID
 wait_for 15 has_sni_icon || fail "no icon on the StatusNotifierItem host"
 wait_for 10 is_maximized "$wid" || fail "not maximized"
 ! grep -q 'failed to build tray' "$HOST_ERR" || fail "a tray failure line with a watcher there"

@@ -24,15 +24,13 @@ Result<RefPtr<GdkPixbuf>> pixbuf_from_rgba(const framework::RgbaImageView& image
   return pixbuf;
 }
 
-}  // namespace ulmix::platform
-
-namespace ulmix::platform {
-
 GVariant* argb32_pixmaps(GdkPixbuf* picture, std::span<const int> sides) {
   GVariantBuilder pixmaps;
   g_variant_builder_init(&pixmaps, G_VARIANT_TYPE("a(iiay)"));
   for (int side : sides) {
-    auto scaled = RefPtr<GdkPixbuf>::adopt(gdk_pixbuf_scale_simple(picture, side, side, GDK_INTERP_HYPER));
+    const bool same_size = gdk_pixbuf_get_width(picture) == side && gdk_pixbuf_get_height(picture) == side;
+    auto scaled = same_size ? RefPtr<GdkPixbuf>::retain(picture)
+                            : RefPtr<GdkPixbuf>::adopt(gdk_pixbuf_scale_simple(picture, side, side, GDK_INTERP_HYPER));
     if (!scaled) continue;
     const int channels = gdk_pixbuf_get_n_channels(scaled.get());
     const int stride = gdk_pixbuf_get_rowstride(scaled.get());
