@@ -227,7 +227,7 @@ void Runtime::window_destroyed(const Window& window) {
 void Runtime::create_tray_icon(const TrayDescription& description, RgbaImageView picture) {
   NativeTrayDescription native;
   native.picture = picture;
-  native.title = context_->config.product_name;
+  if (context_) native.title = context_->config.product_name;
   native.tooltip = description.tooltip();
   for (const auto& entry : description.menu().entries()) {
     if (const auto* item = std::get_if<TrayMenuItem>(&entry)) {
