@@ -77,16 +77,29 @@ bool is_cancelled(const GError* error) {
 
 GVariant* no_pixmaps() { return g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nullptr, 0); }
 
+// A session that has a bus says where: in DBUS_SESSION_BUS_ADDRESS or as
+// the user bus in the runtime folder. Without either GIO would start a bus
+// of its own for the X display, which takes a while and on which no
+// watcher can be.
+bool session_bus_announced() {
+  if (g_getenv("DBUS_SESSION_BUS_ADDRESS")) return true;
+  GString user_bus(g_build_filename(g_get_user_runtime_dir(), "bus", nullptr));
+  return g_file_test(user_bus.get(), G_FILE_TEST_EXISTS);
+}
+
 }  // namespace
 
 Result<std::unique_ptr<StatusNotifierItem>> StatusNotifierItem::create(
     Look look, GtkTrayMenu& menu, framework::NativeTrayCallbacks callbacks) {
+  Handle<GVariant, g_variant_unref> pixmaps(look.pixmaps ? g_variant_ref_sink(look.pixmaps) : nullptr);
+  look.pixmaps = nullptr;
+  if (!session_bus_announced()) return Error{"no session bus for a StatusNotifierItem"};
   GErrorHandle error;
   auto bus = RefPtr<GDBusConnection>::adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, error.out()));
   if (!bus) {
-    if (look.pixmaps) g_variant_unref(g_variant_ref_sink(look.pixmaps));
     return Error{std::string("no session bus for a StatusNotifierItem: ") + error.get()->message};
   }
+  look.pixmaps = pixmaps.release_ownership();
   std::unique_ptr<StatusNotifierItem> item(
       new StatusNotifierItem(std::move(bus), std::move(look), menu, std::move(callbacks)));
   if (auto exported = item->export_on_bus(); !exported) return exported.error();
@@ -98,7 +111,7 @@ StatusNotifierItem::StatusNotifierItem(RefPtr<GDBusConnection> bus, Look look, G
     : bus_(std::move(bus)),
       id_(std::move(look.id)),
       title_(std::move(look.title)),
-      pixmaps_(look.pixmaps ? g_variant_ref_sink(look.pixmaps) : g_variant_ref_sink(no_pixmaps())),
+      pixmaps_(look.pixmaps ? look.pixmaps : g_variant_ref_sink(no_pixmaps())),  // owned by create
       menu_(menu),
       callbacks_(std::move(callbacks)),
       bus_name_("org.kde.StatusNotifierItem-" + std::to_string(::getpid()) + "-1"),
