@@ -11,7 +11,6 @@
 
 namespace ulmix {
 namespace bridge_js {
-extern const std::string_view channel_js;
 extern const std::string_view post_message_js;
 extern const std::string_view metadata_js;
 extern const std::string_view main_js;
@@ -71,8 +70,7 @@ std::vector<std::string> document_start_scripts(const DocumentScriptValues& valu
   fill(main, "__ULMIX_EVENT_LISTENERS__", javascript_string_literal(values.names->event_listeners));
   fill(main, "__ULMIX_EVENT_DELIVERY__", javascript_string_literal(values.names->event_delivery));
 
-  std::vector<std::string> scripts{std::string(bridge_js::channel_js),
-                                   std::string(bridge_js::post_message_js), std::move(metadata),
+  std::vector<std::string> scripts{std::string(bridge_js::post_message_js), std::move(metadata),
                                    std::move(main)};
   for (const std::string& plugin : values.plugin_scripts) {
     scripts.push_back("(function () { " + plugin + " })();");

@@ -34,8 +34,9 @@ struct DocumentScriptValues {
   std::vector<std::string> plugin_scripts;
 };
 
-// In the order the document runs them: channel, post-message, metadata, main
-// and each plug-in's script.
+// In the order the document runs them, after the web view's own channel
+// script (which defines window.ipc): post-message, metadata, main and each
+// plug-in's script.
 std::vector<std::string> document_start_scripts(const DocumentScriptValues& values);
 
 // Assigns a new label list to the metadata of the document a window shows.

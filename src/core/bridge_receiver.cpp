@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <exception>
+#include <string>
+
 namespace ulmix {
 
 bool is_mouse_text(std::string_view text) {
@@ -18,6 +21,26 @@ void BridgeReceiver::write_to_stderr(std::string_view line) {
 }
 
 void BridgeReceiver::receive(const BridgeMessage& message, const ScriptSink& reply_to) const {
+  // The receiver runs inside the web view's callback on the event loop: a
+  // failure while handling one record drops that record, never the host.
+  try {
+    handle(message, reply_to);
+  } catch (const std::exception& failure) {
+    drop(std::string("dropped a bridge record: ") + failure.what() + "\n");
+  } catch (...) {
+    drop("dropped a bridge record\n");
+  }
+}
+
+void BridgeReceiver::drop(const std::string& line) const noexcept {
+  try {
+    parts_.diagnostics(line);
+  } catch (...) {
+    // Nowhere left to report to.
+  }
+}
+
+void BridgeReceiver::handle(const BridgeMessage& message, const ScriptSink& reply_to) const {
   if (is_mouse_text(message.text)) return;
 
   auto parsed = parse_command_record(message.text);

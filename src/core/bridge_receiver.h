@@ -45,12 +45,17 @@ class BridgeReceiver {
 
   explicit BridgeReceiver(Parts parts) : parts_(std::move(parts)) {}
 
-  // `reply_to` evaluates a script in the window that sent the text.
+  // `reply_to` evaluates a script in the window that sent the text. Throws
+  // nothing: a record whose handling fails is dropped with a line on the
+  // diagnostics.
   void receive(const BridgeMessage& message, const ScriptSink& reply_to) const;
 
   static void write_to_stderr(std::string_view line);
 
  private:
+  void handle(const BridgeMessage& message, const ScriptSink& reply_to) const;
+  void drop(const std::string& line) const noexcept;
+
   Parts parts_;
 };
 

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "core/strict_json.h"
+
 namespace ulmix {
 namespace {
 
@@ -9,16 +11,6 @@ using nlohmann::json;
 
 Error record_error(std::string_view problem) {
   return Error{"JSON error: " + std::string(problem)};
-}
-
-// The library's messages start with an identifier in brackets that means
-// nothing to a page author.
-std::string without_exception_id(std::string message) {
-  if (message.starts_with("[json.exception.")) {
-    auto end = message.find("] ");
-    if (end != std::string::npos) message.erase(0, end + 2);
-  }
-  return message;
 }
 
 Result<std::uint64_t> callback_id(json& object, const char* field) {
@@ -36,12 +28,9 @@ Result<std::uint64_t> callback_id(json& object, const char* field) {
 }  // namespace
 
 Result<CommandRecord> parse_command_record(std::string_view text) {
-  json object;
-  try {
-    object = json::parse(text);
-  } catch (const json::parse_error& failure) {
-    return record_error(without_exception_id(failure.what()));
-  }
+  Result<json> parsed = read_json(text);
+  if (!parsed) return record_error(parsed.error().message);
+  json& object = *parsed;
   if (!object.is_object()) return record_error("invalid type: expected a command record object");
 
   CommandRecord record;

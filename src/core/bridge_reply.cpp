@@ -1,5 +1,7 @@
 #include "core/bridge_reply.h"
 
+#include <exception>
+
 namespace ulmix {
 
 std::string json_text(const nlohmann::json& value) {
@@ -45,6 +47,29 @@ std::string reply_script(std::uint64_t id, std::string_view value_text) {
 
 std::string console_error_script(std::string_view message) {
   return "console.error(" + json_text(std::string(message)) + ")";
+}
+
+namespace {
+
+CommandResult result_of(const std::function<CommandResult()>& command) {
+  try {
+    return command();
+  } catch (const std::exception& failure) {
+    return Error{failure.what()};
+  } catch (...) {
+    return Error{"the command failed"};
+  }
+}
+
+}  // namespace
+
+void run_command(const std::function<CommandResult()>& command,
+                 const std::function<void(const CommandResult&)>& answer) noexcept {
+  try {
+    answer(result_of(command));
+  } catch (...) {
+    // Nothing is left to answer with.
+  }
 }
 
 void Responder::operator()(const CommandResult& result) const {

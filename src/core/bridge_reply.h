@@ -43,6 +43,13 @@ std::string reply_script(std::uint64_t id, std::string_view value_text);
 // "console.error(" + the text as a JSON string + ")".
 std::string console_error_script(std::string_view message);
 
+// Runs a command and hands its result to `answer`. An exception that the
+// command throws becomes its failure, with the exception's text; one thrown
+// while answering loses the answer, and the page's promise stays pending.
+// None leaves this call.
+void run_command(const std::function<CommandResult()>& command,
+                 const std::function<void(const CommandResult&)>& answer) noexcept;
+
 // Answers one command: success calls the `callback` id with the value,
 // failure the `error` id with the failure's text as a JSON string.
 class Responder {

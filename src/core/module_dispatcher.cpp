@@ -206,26 +206,28 @@ Result<ModuleCommand> decode_module_command(std::string_view module,
 
 void ModuleDispatcher::dispatch(std::string_view module, const json& arguments,
                                 const CommandOrigin& origin, Reply reply) const {
-  auto command = decode_module_command(module, arguments, origin);
+  Result<ModuleCommand> command = Error{"the command could not be decoded"};
+  try {
+    command = decode_module_command(module, arguments, origin);
+  } catch (const std::exception& failure) {
+    command = Error{failure.what()};
+  }
   if (!command) {
     reply(CommandResult(command.error()));
     return;
   }
-  const CommandHandler* found = table_.find(command->module, command->name);
-  CommandHandler handler = found ? *found : CommandHandler{};
   auto decoded = std::make_shared<ModuleCommand>(std::move(*command));
+  const CommandHandler* found = table_.find(decoded->module, decoded->name);
+  CommandHandler handler = found ? *found : CommandHandler{};
   spawn_([handler = std::move(handler), decoded, reply = std::move(reply)] {
-    if (!handler) {
-      reply(CommandResult(Error{"not implemented"}));
-      return;
-    }
     // A handler that trips over a value it did not expect fails the one
     // command instead of the process.
-    try {
-      reply(handler(*decoded));
-    } catch (const std::exception& failure) {
-      reply(CommandResult(Error{failure.what()}));
-    }
+    run_command(
+        [&]() -> CommandResult {
+          if (!handler) return Error{"not implemented"};
+          return handler(*decoded);
+        },
+        reply);
   });
 }
 

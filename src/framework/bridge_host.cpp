@@ -84,7 +84,7 @@ class ScriptBridge : public Bridge {
       return;
     }
     app_.spawn([command, arguments = record.arguments, origin, respond] {
-      respond((*command)(arguments, origin));
+      run_command([&] { return (*command)(arguments, origin); }, respond);
     });
   }
 

@@ -15,7 +15,9 @@ namespace ulmix::framework {
 // XDG_DATA_HOME and no HOME).
 std::optional<std::filesystem::path> web_view_data_folder(std::string_view app_identifier);
 
-// The folder with every missing parent; an existing one is left as it is.
+// The folder with every missing parent. The folder itself is private to the
+// user (mode 0700), and an existing one is made so; its content is left as
+// it is.
 Result<void> create_data_folder(const std::filesystem::path& folder);
 
 }  // namespace ulmix::framework

@@ -93,8 +93,8 @@ struct WebViewEnvironment {
 
 // What the backend reports about a window. Unset callbacks are skipped.
 struct NativeWindowCallbacks {
-  // A text posted by a document of the window (window.ipc.postMessage) with
-  // the address of the document that posted it.
+  // A text posted by the window's top document (window.ipc.postMessage)
+  // with the document's address; framed documents cannot post.
   std::function<void(std::string text, std::string document_url)> on_message;
   // The window system asks to close the window. Return true to keep it (the
   // close is vetoed); false lets the backend destroy the window.
@@ -119,7 +119,9 @@ struct NativeWindowDescription {
   std::string url;  // the resolved first page
   WebViewEnvironment environment;
   // Injected at the start of every document in every frame, before any page
-  // script, in this order (the bridge's scripts).
+  // script, in this order (the bridge's scripts). The backend's own channel
+  // script runs before them and defines window.ipc, whose texts reach
+  // on_message from the top document only.
   std::vector<std::string> document_start_scripts;
   NativeWindowCallbacks callbacks;
 };

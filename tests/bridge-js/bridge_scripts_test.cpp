@@ -26,15 +26,15 @@ TEST(DocumentStartScripts, FillInThisRunsValues) {
   InvokeKey key = fixed_key();
   BridgeNames names = BridgeNames::draw();
   auto scripts = document_start_scripts({&key, &names, {"main"}, "main", false, {"let a = 1;"}});
-  ASSERT_EQ(scripts.size(), 5u);
+  ASSERT_EQ(scripts.size(), 4u);
   for (const auto& script : scripts) EXPECT_EQ(script.find("__ULMIX_"), std::string::npos) << script;
   // The key is a constant of the main script only.
-  EXPECT_EQ(count(scripts[3], "\"Hello000000000000000\""), 1u);
-  for (std::size_t i : {0u, 1u, 2u, 4u}) EXPECT_EQ(scripts[i].find("Hello0000"), std::string::npos);
-  EXPECT_EQ(count(scripts[3], "\"" + names.event_delivery + "\""), 1u);
-  EXPECT_EQ(count(scripts[3], "\"" + names.event_listeners + "\""), 1u);
-  EXPECT_NE(scripts[3].find("if (false) Object.freeze(Object.prototype);"), std::string::npos);
-  EXPECT_EQ(scripts[4], "(function () { let a = 1; })();");
+  EXPECT_EQ(count(scripts[2], "\"Hello000000000000000\""), 1u);
+  for (std::size_t i : {0u, 1u, 3u}) EXPECT_EQ(scripts[i].find("Hello0000"), std::string::npos);
+  EXPECT_EQ(count(scripts[2], "\"" + names.event_delivery + "\""), 1u);
+  EXPECT_EQ(count(scripts[2], "\"" + names.event_listeners + "\""), 1u);
+  EXPECT_NE(scripts[2].find("if (false) Object.freeze(Object.prototype);"), std::string::npos);
+  EXPECT_EQ(scripts[3], "(function () { let a = 1; })();");
 }
 
 TEST(DocumentStartScripts, MetadataListsTheWindowsAndThisOne) {
@@ -53,9 +53,9 @@ TEST(DocumentStartScripts, MetadataListsTheWindowsAndThisOne) {
   };
   for (const auto& c : cases) {
     auto scripts = document_start_scripts({&key, &names, c.labels, c.current, false, {}});
-    EXPECT_NE(scripts[2].find("__windows: " + c.windows + ".map("), std::string::npos) << scripts[2];
-    EXPECT_NE(scripts[2].find("label: " + javascript_string_literal(c.current) + " }"), std::string::npos)
-        << scripts[2];
+    EXPECT_NE(scripts[1].find("__windows: " + c.windows + ".map("), std::string::npos) << scripts[1];
+    EXPECT_NE(scripts[1].find("label: " + javascript_string_literal(c.current) + " }"), std::string::npos)
+        << scripts[1];
   }
 }
 

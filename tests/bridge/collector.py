@@ -3,8 +3,8 @@
 
 Usage: collector.py <folder>
 Listens on a free loopback port, writes the port to <folder>/port, appends
-every POSTed report as one line to <folder>/reports and serves foreign.html,
-a page of an origin that is not the application's.
+every POSTed report as one line to <folder>/reports and serves foreign.html
+and framed.html, pages of an origin that is not the application's.
 """
 import http.server
 import os
@@ -12,6 +12,9 @@ import sys
 
 folder = sys.argv[1]
 here = os.path.dirname(os.path.abspath(__file__))
+
+
+PAGES = {"foreign.html", "framed.html"}
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -24,10 +27,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
 
     def do_GET(self):
-        if self.path.split("?")[0] != "/foreign.html":
+        name = self.path.split("?")[0].lstrip("/")
+        if name not in PAGES:
             self.send_error(404)
             return
-        with open(os.path.join(here, "foreign.html"), "rb") as page:
+        with open(os.path.join(here, name), "rb") as page:
             body = page.read()
         self.send_response(200)
         self.send_header("Content-Type", "text/html; charset=utf-8")

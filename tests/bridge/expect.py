@@ -76,6 +76,26 @@ elif case == "foreign":
     check("velmo", got.get("velmo"), "object")
     check("application", got.get("application"), rejected(scope))
     check("module", got.get("module"), rejected(scope))
+elif case == "hostile":
+    errors = got.get("consoleErrors", [])
+    check("console errors", len(errors), 5)
+    for text in errors:
+        if not text.startswith("JSON error: "):
+            failures.append(f"console error {text[:200]!r}")
+    check("permission", got.get("permission"), {"state": "resolved", "value": True})
+    check("application", got.get("application"), rejected("not implemented"))
+    dropped = [line for line in stderr_lines if "dropped a bridge record" in line]
+    check("dropped records", dropped, [])
+elif case == "framed":
+    refusal = got.get("topLevel", "")
+    if not re.fullmatch(r"Scope not defined for window `main` and URL "
+                        r"`http://127\.0\.0\.1:\d+/framed\.html\?collector=\d+&back=[^`]+`\.", refusal):
+        failures.append(f"top-level refusal: {refusal!r}")
+    check("tried", got.get("tried"), {"keyLength": 20, "ipc": "object", "handler": "undefined",
+                                      "velmoIpc": "undefined", "parentDocument": "SecurityError"})
+    check("answered", got.get("answered"), [])
+    check("own", got.get("own"), "resolved")
+    check("stderr", [line for line in stderr_lines if line.strip()], [])
 elif case == "large":
     check("state", got.get("state"), "resolved")
     check("jsonLength", got.get("jsonLength"), 20000)

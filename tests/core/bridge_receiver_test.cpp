@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,10 @@ class ReceiverFixture {
       }
       return json(nullptr);
     });
+    table.add("Clipboard", "readText", [](const ModuleCommand&) -> CommandResult {
+      throw std::runtime_error("clipboard gone");
+    });
+    table.add("Clipboard", "writeText", [](const ModuleCommand&) -> CommandResult { throw 7; });
     return table;
   }
 
@@ -216,6 +221,74 @@ TEST(BridgeReceiver, UnparsableTextIsAConsoleError) {
   EXPECT_TRUE(fixture.scripts_[0].starts_with("console.error(\"JSON error: ")) << fixture.scripts_[0];
   EXPECT_TRUE(fixture.scripts_[0].ends_with("\")")) << fixture.scripts_[0];
   EXPECT_EQ(fixture.stderr_, "");
+}
+
+std::string deep(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+// Texts a hostile page posts through window.ipc.postMessage, each of which
+// once ended the host.
+TEST(BridgeReceiver, HostileTextsAreJsonErrorsAndTheNextRecordIsAnswered) {
+  ReceiverFixture fixture;
+  const std::string key = json(fixture.key()).dump();
+  const std::string ids = R"("callback":11,"error":22,)";
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"number overflow", "1e999"},
+      {"number overflow in a field", R"({"cmd":"x",)" + ids + R"("__VELMO_INVOKE_KEY__":)" + key + R"(,"a":-1e999})"},
+      {"100,000 arrays", deep(100000)},
+      {"100,000 arrays never closed", std::string(100000, '[')},
+      {"key nested 100,000 arrays deep", R"({"cmd":"x",)" + ids + R"("__VELMO_INVOKE_KEY__":)" + deep(100000) + "}"},
+      {"window payload nested 100,000 deep",
+       R"({"cmd":"velmo","__velmoModule":"Window",)" + ids + R"("__VELMO_INVOKE_KEY__":)" + key +
+           R"(,"message":{"cmd":"manage","data":{"cmd":{"type":"innerSize","payload":)" + deep(100000) + "}}}}"},
+  };
+  for (const auto& c : cases) {
+    fixture.scripts_.clear();
+    fixture.receive(c.text);
+    fixture.run_tasks();
+    ASSERT_EQ(fixture.scripts_.size(), 1u) << c.name;
+    EXPECT_TRUE(fixture.scripts_[0].starts_with("console.error(\"JSON error: ")) << c.name << fixture.scripts_[0];
+    EXPECT_EQ(fixture.stderr_, "") << c.name;
+  }
+  // A payload at the bound is a value like any other.
+  fixture.scripts_.clear();
+  fixture.receive(record(module_command("Window", manage({{"cmd", {{"type", "innerSize"}, {"payload", json::parse(deep(120))}}}})),
+                         fixture.key()));
+  fixture.run_tasks();
+  EXPECT_EQ(fixture.scripts_, std::vector{success({{"label", "main"}, {"payload", json::parse(deep(120))}})});
+  fixture.scripts_.clear();
+  fixture.receive(record(module_command("Notification", {{"cmd", "isNotificationPermissionGranted"}}), fixture.key()));
+  fixture.run_tasks();
+  EXPECT_EQ(fixture.scripts_, std::vector{success(true)});
+}
+
+TEST(BridgeReceiver, ACommandThatThrowsFailsAlone) {
+  ReceiverFixture fixture;
+  fixture.receive(record(module_command("Clipboard", {{"cmd", "readText"}}), fixture.key()));
+  fixture.receive(record(module_command("Clipboard", {{"cmd", "writeText"}}), fixture.key()));
+  fixture.run_tasks();
+  EXPECT_EQ(fixture.scripts_, (std::vector{failure("clipboard gone"), failure("the command failed")}));
+}
+
+TEST(BridgeReceiver, AFailingReplyDropsTheRecordWithOneLine) {
+  InvokeKey key = random_key();
+  ModuleDispatcher dispatcher(ModuleTable{}, [](auto task) { task(); });
+  std::string lines;
+  BridgeReceiver receiver({
+      .key = &key,
+      .is_application_origin = [](std::string_view) { return true; },
+      .modules = &dispatcher,
+      .plugins = {},
+      .application = {},
+      .diagnostics = [&](std::string_view line) { lines += line; },
+  });
+  auto throwing = [](std::string) { throw std::runtime_error("window gone"); };
+  EXPECT_NO_THROW(receiver.receive({"{", own_page, "main"}, throwing));
+  EXPECT_NO_THROW(receiver.receive({record({{"cmd", "x"}}, key.script_text()), own_page, "main"}, throwing));
+  EXPECT_EQ(lines, "dropped a bridge record: window gone\ndropped a bridge record: window gone\n");
 }
 
 TEST(ModuleDispatcher, KnowsTheThirteenModulesAndTheWindowOperations) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace ulmix {
 namespace {
@@ -29,6 +32,73 @@ TEST(StrictJson, KeepsTheValue) {
   Result<nlohmann::json> repeated = parse_json_unique_keys(R"({"x":{"key":1,"key":2}})");
   ASSERT_FALSE(repeated.ok());
   EXPECT_EQ(repeated.error().message, "duplicate key \"key\"");
+}
+
+std::string nested(char open, char close, std::size_t depth, std::string_view inner = "1") {
+  std::string text(depth, open);
+  text += inner;
+  text.append(depth, close);
+  return text;
+}
+
+std::string nested_objects(std::size_t depth) {
+  std::string text;
+  for (std::size_t i = 0; i < depth; ++i) text += "{\"a\":";
+  text += "1";
+  text.append(depth, '}');
+  return text;
+}
+
+TEST(StrictJson, NestingIsBoundedWhileReading) {
+  struct Case {
+    std::string name;
+    std::string text;
+    bool ok;
+  };
+  const std::vector<Case> cases = {
+      {"arrays at the bound", nested('[', ']', max_json_nesting), true},
+      {"arrays one past the bound", nested('[', ']', max_json_nesting + 1), false},
+      {"objects at the bound", nested_objects(max_json_nesting), true},
+      {"objects one past the bound", nested_objects(max_json_nesting + 1), false},
+      {"100,000 arrays", nested('[', ']', 100000), false},
+      {"100,000 objects", nested_objects(100000), false},
+      {"100,000 arrays never closed", std::string(100000, '['), false},
+      {"deep inside an object", "{\"k\":" + nested('[', ']', 100000) + "}", false},
+      {"brackets inside a string do not count", "[\"" + std::string(1000, '[') + "\"]", true},
+  };
+  for (const auto& c : cases) {
+    for (JsonKeys keys : {JsonKeys::last_wins, JsonKeys::unique}) {
+      Result<nlohmann::json> value = read_json(c.text, keys);
+      EXPECT_EQ(value.ok(), c.ok) << c.name;
+      if (!value.ok() && c.text.size() > 10000 && c.text[0] == '[') {
+        EXPECT_EQ(value.error().message, "nesting deeper than 128 levels") << c.name;
+      }
+    }
+  }
+}
+
+TEST(StrictJson, EveryFailureIsAnErrorNotAnException) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"1e999", "number overflow parsing '1e999'"},
+      {"-1e999", "number overflow parsing '-1e999'"},
+      {R"({"cmd":"x","callback":1e999,"error":2})", "number overflow parsing '1e999'"},
+      {"[1e400]", "number overflow parsing '1e400'"},
+  };
+  for (const auto& [text, message] : cases) {
+    for (JsonKeys keys : {JsonKeys::last_wins, JsonKeys::unique}) {
+      Result<nlohmann::json> value = read_json(text, keys);
+      ASSERT_FALSE(value.ok()) << text;
+      EXPECT_EQ(value.error().message, message) << text;
+    }
+  }
+  // Numbers that a double holds are kept, however they are written.
+  EXPECT_EQ(read_json("[1e308, 99999999999999999999999]").value(),
+            nlohmann::json::parse("[1e308, 1e23]"));
+}
+
+TEST(StrictJson, RepeatedKeysAreKeptUnlessRefused) {
+  EXPECT_EQ(read_json(R"({"a":1,"a":2})").value(), nlohmann::json::parse(R"({"a":2})"));
+  EXPECT_FALSE(read_json(R"({"a":1,"a":2})", JsonKeys::unique).ok());
 }
 
 }  // namespace

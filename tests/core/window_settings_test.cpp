@@ -192,7 +192,7 @@ struct RefusedCase {
   std::string json_text;
   std::string message;  // a part of the error text, naming the key
 };
-void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.json_text; }
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.json_text.substr(0, 80); }
 
 class WindowSettingsRefuses : public testing::TestWithParam<RefusedCase> {};
 
@@ -246,7 +246,19 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{R"(null)", "must be a JSON object, not null"},
         RefusedCase{R"({"title":"x")", "invalid window record"},
         RefusedCase{R"()", "invalid window record"},
-        RefusedCase{R"({"title":"x"} {})", "invalid window record"}));
+        RefusedCase{R"({"title":"x"} {})", "invalid window record"},
+        // What a hostile page may post: a number beyond a double and nesting
+        // that would run a recursive reader off its stack.
+        RefusedCase{R"({"width":1e999})", "invalid window record: number overflow parsing '1e999'"},
+        RefusedCase{R"({"x":-1e999,"y":0})", "invalid window record: number overflow"},
+        RefusedCase{R"({"title":)" + std::string(100000, '[') + std::string(100000, ']') + "}",
+                    "invalid window record: nesting deeper than 128 levels"},
+        RefusedCase{[] {
+                      std::string text;
+                      for (int i = 0; i < 100000; ++i) text += "{\"title\":";
+                      return text;
+                    }(),
+                    "invalid window record: nesting deeper than 128 levels"}));
 
 TEST(WindowSettings, ReadsAParsedObject) {
   Result<WindowSettings> s = read_window_settings(json{{"title", "T"}, {"min-width", 1}, {"min-height", 2}});

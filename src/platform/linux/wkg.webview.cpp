@@ -1,11 +1,12 @@
 #include "platform/linux/wkg.webview.h"
 
+#include <string>
 #include <utility>
+
+#include "platform/linux/wkg.bridge_channel.h"
 
 namespace ulmix::platform {
 namespace {
-
-constexpr const char* message_handler_name = "ipc";
 
 RefPtr<WebKitWebContext> make_context(const framework::WebViewEnvironment& environment) {
   if (!environment.data_folder) return RefPtr<WebKitWebContext>::adopt(webkit_web_context_new());
@@ -69,14 +70,16 @@ WebKitWebContext* WebContexts::context_for(const framework::WebViewEnvironment& 
 
 WebView::WebView(WebKitWebContext* context, WebViewSetup setup) : setup_(std::move(setup)) {
   content_ = RefPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
+  add_bridge_channel(content_.get());
   for (const std::string& source : setup_.document_start_scripts) {
     Handle<WebKitUserScript, webkit_user_script_unref> script(webkit_user_script_new(
         source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
     webkit_user_content_manager_add_script(content_.get(), script.get());
   }
-  webkit_user_content_manager_register_script_message_handler(content_.get(), message_handler_name);
-  message_connection_ = connect(content_.get(), "script-message-received::ipc",
+  const std::string message_signal =
+      std::string("script-message-received::") + bridge_message_handler;
+  message_connection_ = connect(content_.get(), message_signal.c_str(),
                                 &WebView::on_script_message, this);
 
   auto settings = make_settings(setup_.environment);
