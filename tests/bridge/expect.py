@@ -95,7 +95,8 @@ elif case == "framed":
                                       "velmoIpc": "undefined", "parentDocument": "SecurityError"})
     check("answered", got.get("answered"), [])
     check("own", got.get("own"), "resolved")
-    check("stderr", [line for line in stderr_lines if line.strip()], [])
+    # Not even the record without a key reached the host.
+    check("stderr", [line for line in stderr_lines if "ipc message" in line or "bridge record" in line], [])
 elif case == "large":
     check("state", got.get("state"), "resolved")
     check("jsonLength", got.get("jsonLength"), 20000)

@@ -24,13 +24,20 @@ seed() {
 deep_arrays() { python3 -c "import sys; n = int(sys.argv[1]); print('[' * n + ']' * n, end='')" "$1"; }
 
 fuzz_run() {
-  local seconds=$1 max_len=$2 target=$3
+  local seconds=$1 max_len=$2
+  local target
+  target=$(cd "$(dirname "$3")" && pwd)/$(basename "$3")
   shift 3
-  local sources=()
-  for source in "$@"; do sources+=("$fuzz_src/core/$source"); done
   cd "$FUZZ_OUT"
-  clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-    -I"$fuzz_src" "$target" "${sources[@]}" -o "$FUZZ_NAME"
+  local flags=(-std=c++20 -O1 -g -fsanitize=fuzzer-no-link,address,undefined
+               -fno-sanitize-recover=undefined -I"$fuzz_src")
+  # The sources side by side: each pulls in the JSON library and is slow to
+  # build with the sanitizers.
+  printf '%s\n' "$target" "${@/#/$fuzz_src/core/}" |
+    xargs -P 4 -I{} sh -c 'clang++ "$@" -c "$0" -o "$(basename "$0").o"' {} "${flags[@]}"
+  local objects=("$(basename "$target").o")
+  for source in "$@"; do objects+=("$source.o"); done
+  clang++ -fsanitize=fuzzer,address,undefined "${objects[@]}" -o "$FUZZ_NAME"
   HOME=$FUZZ_OUT ASAN_OPTIONS=detect_leaks=1 "./$FUZZ_NAME" -max_total_time="$seconds" \
     -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 corpus \
     >fuzz.log 2>&1 || { tail -n 60 fuzz.log; exit 1; }
