@@ -30,7 +30,7 @@ namespace ulmix::framework {
 
 // Bumped whenever anything in this header changes shape, so that an
 // executable never drives a module built from another version of it.
-inline constexpr int platform_interface_version = 3;
+inline constexpr int platform_interface_version = 4;
 
 // Sizes and positions in logical pixels (scaled by the display's factor).
 struct LogicalSize {
