@@ -92,3 +92,24 @@ std::string event_script(const BridgeNames& names, std::string_view event,
 }
 
 }  // namespace ulmix
+
+namespace ulmix {
+
+std::string listen_script(const BridgeNames& names, std::string_view event, std::uint64_t id,
+                          std::uint32_t handler) {
+  std::string listeners = javascript_string_literal(names.event_listeners);
+  std::string name = json(event).dump(-1, ' ', true, json::error_handler_t::replace);
+  return "(function () { var listeners = window[" + listeners + "]; if (!listeners) return;"
+         " (listeners[" + name + "] = listeners[" + name + "] || []).push({ id: " +
+         std::to_string(id) + ", handler: " + std::to_string(handler) + " }); })();";
+}
+
+std::string unlisten_script(const BridgeNames& names, std::string_view event, std::uint64_t id) {
+  std::string listeners = javascript_string_literal(names.event_listeners);
+  std::string name = json(event).dump(-1, ' ', true, json::error_handler_t::replace);
+  return "(function () { var listeners = window[" + listeners + "]; if (!listeners || !listeners[" +
+         name + "]) return; listeners[" + name + "] = listeners[" + name +
+         "].filter(function (entry) { return entry.id !== " + std::to_string(id) + "; }); })();";
+}
+
+}  // namespace ulmix

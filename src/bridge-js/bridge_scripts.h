@@ -2,6 +2,7 @@
 // The scripts every document of a window runs at its start, with this run's
 // values filled in, and the scripts the host evaluates later to update them.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,5 +46,10 @@ std::string window_labels_script(const std::vector<std::string>& labels);
 // Delivers the event `event` of window `window_label` to the page's listeners.
 std::string event_script(const BridgeNames& names, std::string_view event,
                          std::string_view window_label, const nlohmann::json& payload);
+
+// The page's listeners of `event` get, or lose, the entry {id, handler}.
+std::string listen_script(const BridgeNames& names, std::string_view event, std::uint64_t id,
+                          std::uint32_t handler);
+std::string unlisten_script(const BridgeNames& names, std::string_view event, std::uint64_t id);
 
 }  // namespace ulmix

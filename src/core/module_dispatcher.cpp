@@ -5,6 +5,8 @@
 #include <exception>
 #include <memory>
 
+#include "core/command_fields.h"
+
 namespace ulmix {
 namespace {
 
@@ -93,33 +95,6 @@ const Module* find_module(std::string_view name) {
     if (module.name == name) return &module;
   }
   return nullptr;
-}
-
-Error missing_field(std::string_view field, std::string_view where) {
-  return Error{"missing field `" + std::string(field) + "` in `" + std::string(where) + "`"};
-}
-
-Error invalid_type(std::string_view field, std::string_view where, std::string_view expected) {
-  return Error{"invalid type for `" + std::string(field) + "` in `" + std::string(where) +
-               "`: expected " + std::string(expected)};
-}
-
-// The field `field` of `object` as an object; `where` names `object` in the
-// message.
-Result<const json*> object_field(const json& object, std::string_view field,
-                                 std::string_view where) {
-  auto found = object.find(field);
-  if (found == object.end()) return missing_field(field, where);
-  if (!found->is_object()) return invalid_type(field, where, "an object");
-  return &*found;
-}
-
-Result<std::string> string_field(const json& object, std::string_view field,
-                                 std::string_view where) {
-  auto found = object.find(field);
-  if (found == object.end()) return missing_field(field, where);
-  if (!found->is_string()) return invalid_type(field, where, "a string");
-  return found->get<std::string>();
 }
 
 Result<void> decode_window_manage(const json& message, ModuleCommand& command) {

@@ -9,6 +9,7 @@
 #include "core/command_line.h"
 #include "core/fatal.h"
 #include "core/local_socket.h"
+#include "core/relaunch.h"
 #include "core/report.h"
 #include "core/utf8.h"
 
@@ -64,6 +65,8 @@ std::optional<std::string_view> instance_identifier() {
 }
 
 void check_running_instance(std::string_view identifier) {
+  // A relaunched start must not hand its start to the instance it replaces.
+  wait_for_replaced_instance();
   check_running_instance(identifier, first_command_line_argument());
 }
 

@@ -3,6 +3,7 @@
 // layer; without one, documents get no scripts, posted texts are dropped and
 // page events go nowhere.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,6 +30,11 @@ class Bridge {
   // current document of `window`.
   virtual void deliver_event(const Window& window, std::string_view event,
                              const nlohmann::json& payload) = 0;
+  // The current document of `window` hears `event` through its callback
+  // `handler` under `id` (the Event commands), or no longer hears it.
+  virtual void add_page_listener(const Window&, std::string_view /*event*/, std::uint64_t /*id*/,
+                                 std::uint32_t /*handler*/) {}
+  virtual void remove_page_listener(const Window&, std::string_view /*event*/, std::uint64_t /*id*/) {}
   // The window table changed (window metadata of the other windows).
   virtual void window_created(const Window&) {}
   virtual void window_destroyed(const std::string& /*label*/) {}

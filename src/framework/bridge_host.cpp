@@ -9,6 +9,7 @@
 #include "core/url.h"
 #include "framework/app.h"
 #include "framework/runtime.h"
+#include "framework/window_core.h"
 
 namespace ulmix::framework {
 namespace {
@@ -65,6 +66,15 @@ class ScriptBridge : public Bridge {
     (void)window.eval(event_script(names_, event, window.label(), payload));
   }
 
+  void add_page_listener(const Window& window, std::string_view event, std::uint64_t id,
+                         std::uint32_t handler) override {
+    (void)window.eval(listen_script(names_, event, id, handler));
+  }
+
+  void remove_page_listener(const Window& window, std::string_view event, std::uint64_t id) override {
+    (void)window.eval(unlisten_script(names_, event, id));
+  }
+
   void window_created(const Window& window) override { announce_labels(&window); }
   void window_destroyed(const std::string&) override { announce_labels(nullptr); }
 
@@ -96,11 +106,15 @@ class ScriptBridge : public Bridge {
   }
 
   // The new label list goes to every window but the one just made, whose
-  // start script already has it.
+  // start script already has it: to the document shown now and to the start
+  // scripts of the documents it loads later (a reload, a navigation).
   void announce_labels(const Window* made) {
     std::string script = window_labels_script(app_.window_labels());
     for (const Window& window : app_.runtime()->windows()) {
       if (made && window == *made) continue;
+      if (NativeWindow* native = window.core()->native()) {
+        native->set_document_start_scripts(document_start_scripts(window));
+      }
       (void)window.eval(script);
     }
   }

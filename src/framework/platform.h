@@ -30,7 +30,7 @@ namespace ulmix::framework {
 
 // Bumped whenever anything in this header changes shape, so that an
 // executable never drives a module built from another version of it.
-inline constexpr int platform_interface_version = 4;
+inline constexpr int platform_interface_version = 5;
 
 // Sizes and positions in logical pixels (scaled by the display's factor).
 struct LogicalSize {
@@ -123,8 +123,67 @@ struct NativeWindowDescription {
   // script runs before them and defines window.ipc, whose texts reach
   // on_message from the top document only.
   std::vector<std::string> document_start_scripts;
+  // The application's own origin (the base URL): its pages may use cameras,
+  // microphones, screen capture and the clipboard, whatever the first page.
+  std::string app_origin_url;
   NativeWindowCallbacks callbacks;
 };
+
+// --- What the bridge's window commands read and change -----------------------
+
+// A monitor in physical pixels.
+struct NativeMonitor {
+  std::string name;
+  LogicalPosition position;
+  LogicalSize size;
+  double scale_factor = 1;
+};
+
+// The window as the window system sees it now; positions and sizes in
+// physical pixels.
+struct NativeWindowState {
+  double scale_factor = 1;
+  LogicalPosition inner_position;
+  LogicalPosition outer_position;
+  LogicalSize inner_size;
+  LogicalSize outer_size;
+  bool fullscreen = false;
+  bool minimized = false;
+  bool maximized = false;
+  bool focused = false;
+  bool decorated = true;
+  bool resizable = true;
+  bool maximizable = true;
+  bool minimizable = true;
+  bool closable = true;
+  bool visible = false;
+  std::string title;
+  Theme theme = Theme::light;
+};
+
+enum class WindowFlag {
+  resizable, maximizable, minimizable, closable, decorations, always_on_top,
+  content_protected, fullscreen, skip_taskbar, maximized, cursor_grab, cursor_visible,
+  ignore_cursor_events,
+};
+struct SetWindowFlag { WindowFlag flag; bool on; };
+struct SetWindowTitle { std::string title; };
+struct SetWindowSize { LogicalSize size; };
+// The smallest (or largest) content size; none lifts the limit.
+struct SetWindowSizeLimit { bool largest; std::optional<LogicalSize> size; };
+struct SetWindowPosition { LogicalPosition position; };
+struct SetCursorPosition { LogicalPosition position; };
+// An encoded picture (PNG, ICO and the other formats the desktop reads).
+struct SetWindowIcon { std::vector<std::uint8_t> encoded; };
+// A CSS cursor name ("default", "pointer", "text", ...).
+struct SetCursorIcon { std::string name; };
+// None: the request is withdrawn.
+struct RequestUserAttention { std::optional<bool> critical; };
+enum class WindowAction { center, toggle_maximize, start_dragging, print };
+struct RunWindowAction { WindowAction action; };
+using WindowChange = std::variant<SetWindowFlag, SetWindowTitle, SetWindowSize, SetWindowSizeLimit,
+                                  SetWindowPosition, SetCursorPosition, SetWindowIcon, SetCursorIcon,
+                                  RequestUserAttention, RunWindowAction>;
 
 // One native window with its web view. Owned by the framework; every call on
 // the event-loop thread. The framework keeps the visible, maximised and
@@ -156,6 +215,16 @@ class NativeWindow {
   virtual std::string url() = 0;
   // Destroy the window and its web view (on_destroyed follows).
   virtual void close() = 0;
+
+  // The bridge's window commands. A change the desktop cannot make fails
+  // with a text that names the operation.
+  virtual NativeWindowState state() = 0;
+  virtual Result<void> change(const WindowChange& change) = 0;
+  // The monitor the window is on; none while it is on no monitor.
+  virtual std::optional<NativeMonitor> current_monitor() = 0;
+  // Replaces the scripts later documents run at their start (the current
+  // document keeps what it ran).
+  virtual void set_document_start_scripts(std::vector<std::string> scripts) = 0;
 };
 
 // The tray menu as the backend shows it.
@@ -211,6 +280,13 @@ struct MessageDialog {
   MessageDialogButtons buttons = MessageDialogButtons::ok;
 };
 
+struct DesktopNotification {
+  std::string app_name;
+  std::string title;
+  std::optional<std::string> body;
+  std::optional<std::string> icon;  // an icon name or a file path
+};
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -243,6 +319,17 @@ class Platform {
   // or Yes and false for Cancel, No or a box closed otherwise.
   virtual void show_message_dialog(NativeWindow* owner, MessageDialog dialog,
                                    std::function<void(bool)> on_answer) = 0;
+
+  // --- The bridge's desktop commands ---
+
+  // Hand an address to the desktop's default handler of its scheme; the
+  // error is the system's text.
+  virtual Result<void> open_uri(const std::string& uri) = 0;
+  // A desktop notification under the application's name; fails when no
+  // notification server answers.
+  virtual Result<void> show_notification(const DesktopNotification& notification) = 0;
+  virtual std::optional<NativeMonitor> primary_monitor() = 0;
+  virtual std::vector<NativeMonitor> monitors() = 0;
 };
 
 }  // namespace ulmix::framework

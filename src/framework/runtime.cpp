@@ -95,6 +95,9 @@ Result<Window> Runtime::create_window_now(WindowSpec spec) {
   if (bridge_) description.document_start_scripts = bridge_->document_start_scripts(window);
   description.label = std::move(spec.label);
   description.url = std::move(spec.url);
+  if (const auto* base = std::get_if<Url>(&context_->config.distribution_location)) {
+    description.app_origin_url = base->serialize();
+  }
   description.attributes = std::move(spec.attributes);
   description.callbacks = callbacks_for(core);
 
@@ -181,6 +184,11 @@ bool Runtime::close_requested(const Window& window) {
   dispatching_window_events_ = false;
   drain_window_events();  // what the handlers raised meanwhile
   return channel->try_receive().value_or(false);
+}
+
+void Runtime::request_close(const Window& window) {
+  if (close_requested(window)) return;
+  if (NativeWindow* native = window.core()->native()) native->close();
 }
 
 void Runtime::dispatch_window_event(WindowEvent event) {

@@ -73,6 +73,10 @@ class Runtime : public EventLoop, public std::enable_shared_from_this<Runtime> {
   // given the context's window icon; any thread (waits for the loop).
   Result<Window> create_window(const WindowSettings& settings);
 
+  // Loop thread: a close asked for from a page, handled as one asked for by
+  // the window system (a handler may keep the window).
+  void request_close(const Window& window);
+
   // Loop thread: the tray icon, or the "failed to build tray: " line.
   void create_tray_icon(const TrayDescription& description, RgbaImageView picture);
   bool tray_icon_shown() const;

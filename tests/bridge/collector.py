@@ -5,6 +5,8 @@ Usage: collector.py <folder>
 Listens on a free loopback port, writes the port to <folder>/port, appends
 every POSTed report as one line to <folder>/reports and serves foreign.html
 and framed.html, pages of an origin that is not the application's.
+GET /signal?name=N answers 204 once the test has made the file
+<folder>/signal-N, 404 before: pages wait on it for the test's next step.
 """
 import http.server
 import os
@@ -27,7 +29,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
 
     def do_GET(self):
-        name = self.path.split("?")[0].lstrip("/")
+        path, _, query = self.path.partition("?")
+        if path == "/signal":
+            name = query.partition("name=")[2].split("&")[0]
+            given = name.isalnum() and os.path.exists(os.path.join(folder, "signal-" + name))
+            self.send_response(204 if given else 404)
+            self.send_header("Access-Control-Allow-Origin", "*")
+            self.end_headers()
+            return
+        name = path.lstrip("/")
         if name not in PAGES:
             self.send_error(404)
             return

@@ -154,8 +154,8 @@ elif case == "records":
     check("alertReturns", got.get("alertReturns"), "undefined")
     check("alertNoArgument", got.get("alertNoArgument"), "undefined")
     check("confirmIsPromise", got.get("confirmIsPromise"), True)
-    # The Dialog commands are decoded, not carried out yet.
-    check("confirmAnswer", got.get("confirmAnswer"), rejected("not implemented"))
+    # Its box waits for an answer that nobody gives.
+    check("confirmAnswer", got.get("confirmAnswer"), {"state": "pending"})
     # Presses on the region itself with the primary button, counts 1 and 2,
     # stop there; the others go on to the page.
     check("pressesReachingThePage", got.get("pressesReachingThePage"), [3, 1, 1])

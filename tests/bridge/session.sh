@@ -27,6 +27,11 @@ use_private_folders() {
   chmod 700 "$1/run"
   export HOME=$1/home XDG_DATA_HOME=$1/data XDG_CONFIG_HOME=$1/config
   export XDG_CACHE_HOME=$1/cache XDG_RUNTIME_DIR=$1/run
+  # Addresses the pages open are recorded in $1/opened, never handed to a
+  # real browser; and no session bus (notifications fail, none is started).
+  bash "$(dirname "${BASH_SOURCE[0]}")/recording_handler.sh" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" \
+    "$1/opened" x-scheme-handler/http x-scheme-handler/https x-scheme-handler/mailto x-scheme-handler/tel
+  export DBUS_SESSION_BUS_ADDRESS=unix:path=$1/no-session-bus
 }
 
 # The collector writing into $1; its port ends up in $1/port, its pid in

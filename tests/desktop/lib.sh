@@ -32,6 +32,8 @@
 
 set -euo pipefail
 
+_desktop_lib_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
 # --- set-up ------------------------------------------------------------------
 
 desktop_init() {
@@ -495,3 +497,73 @@ choose_sni_menu_entry() {
   click_sni_icon 3
   _choose_popup_menu_row "$1"
 }
+
+# --- bridge pages ------------------------------------------------------------
+
+# The host of the bridge's fixture pages (tests/fixtures/bridge-web) running
+# the page case $1, which reports to a loopback collector (tests/bridge/
+# collector.py, started once) in $COLLECTOR_DIR. Then wait_for_report KIND, report_data
+# KIND (the JSON of the latest report of that kind) and give_signal NAME
+# (what a page waiting on the collector's /signal goes on with).
+start_fixture_case() {
+  if [ -z "${COLLECTOR_DIR:-}" ]; then
+    COLLECTOR_DIR=$TEST_TMP/collector
+    mkdir -p "$COLLECTOR_DIR"
+    python3 "$_desktop_lib_dir/../bridge/collector.py" "$COLLECTOR_DIR" 2>/dev/null &
+    track_pid $!
+    wait_for 10 test -s "$COLLECTOR_DIR/port" || fail "the collector did not start"
+  fi
+  ULMIX=$BUILD_DIR/tests/bridge/ulmix-bridge-fixture
+  export ULMIX_BRIDGE_CASE=$1 ULMIX_BRIDGE_COLLECTOR=$(cat "$COLLECTOR_DIR/port")
+  start_host
+}
+
+has_report() { grep -q "\"kind\": *\"$1\"" "$COLLECTOR_DIR/reports" 2>/dev/null; }
+
+wait_for_report() {
+  wait_for "${2:-60}" has_report "$1" || fail "the page did not report $1"
+}
+
+report_data() {
+  python3 -c '
+import json, sys
+found = [json.loads(line)["data"] for line in open(sys.argv[1]) if line.strip()
+         and json.loads(line).get("kind") == sys.argv[2]]
+print(json.dumps(found[-1]) if found else "")' "$COLLECTOR_DIR/reports" "$1"
+}
+
+give_signal() { touch "$COLLECTOR_DIR/signal-$1"; }
+
+# A desktop entry that records every address or file it is asked to open
+# (one line each in $OPENED_LOG), made the default handler of each given
+# MIME type in the temporary XDG folders.
+register_recording_handler() {
+  OPENED_LOG=$TEST_TMP/opened.log
+  bash "$_desktop_lib_dir/../bridge/recording_handler.sh" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$OPENED_LOG" "$@"
+}
+
+# dunst on the session bus of start_display, answering `dunstctl history`.
+start_notification_server() {
+  mkdir -p "$XDG_CONFIG_HOME/dunst"
+  printf '[global]\n    monitor = 0\n[urgency_normal]\n    timeout = 0\n' >"$XDG_CONFIG_HOME/dunst/dunstrc"
+  dunst -config "$XDG_CONFIG_HOME/dunst/dunstrc" >"$TEST_TMP/dunst.log" 2>&1 &
+  track_pid $!
+  wait_for 10 dunstctl is-paused >/dev/null 2>&1 || fail "dunst did not take the notification bus name"
+}
+
+# The window of class "ulmix" other than $MAIN_WID titled $1 (a message
+# box), shown now; prints its id.
+host_box_window() {
+  local wid
+  for wid in $(xdotool search --onlyvisible --classname '^ulmix$' 2>/dev/null); do
+    [ "$wid" != "$MAIN_WID" ] || continue
+    if [ "$(xdotool getwindowname "$wid" 2>/dev/null)" = "$1" ]; then
+      echo "$wid"
+      return 0
+    fi
+  done
+  return 1
+}
+
+# The window the window manager gives as the one $1 is transient for.
+transient_for() { xprop -id "$1" WM_TRANSIENT_FOR 2>/dev/null | sed -n 's/.*window id # //p'; }

@@ -45,6 +45,15 @@ class FakeNativeWindow : public framework::NativeWindow {
   void evaluate_script(const std::string& script) override { record("eval " + script); }
   std::string url() override { return current_url; }
   void close() override { record("close"); }
+  framework::NativeWindowState state() override { return {}; }
+  Result<void> change(const framework::WindowChange&) override {
+    record("change");
+    return {};
+  }
+  std::optional<framework::NativeMonitor> current_monitor() override { return std::nullopt; }
+  void set_document_start_scripts(std::vector<std::string> scripts) override {
+    record("set_document_start_scripts " + std::to_string(scripts.size()));
+  }
 
   bool foreground = false;
   int refusals = 0;
@@ -127,6 +136,17 @@ class FakePlatform : public framework::Platform {
                            std::function<void(bool)> on_answer) override {
     on_answer(true);
   }
+
+  Result<void> open_uri(const std::string& uri) override {
+    log_->push_back("open_uri " + uri);
+    return {};
+  }
+  Result<void> show_notification(const framework::DesktopNotification& notification) override {
+    log_->push_back("show_notification " + notification.title);
+    return {};
+  }
+  std::optional<framework::NativeMonitor> primary_monitor() override { return std::nullopt; }
+  std::vector<framework::NativeMonitor> monitors() override { return {}; }
 
   bool running = false;
   bool stopped = false;

@@ -1,11 +1,14 @@
 #include "platform/linux/gtk.platform.h"
 
+#include "platform/linux/gio.open_uri.h"
 #include "platform/linux/gio.scheme_registration.h"
 #include "platform/linux/glib.language.h"
 #include "platform/linux/gtk.main_loop.h"
 #include "platform/linux/gtk.message_dialog.h"
+#include "platform/linux/gtk.monitor.h"
 #include "platform/linux/gtk.tray.h"
 #include "platform/linux/gtk.window.h"
+#include "platform/linux/notify.notification.h"
 
 namespace ulmix::platform {
 
@@ -43,6 +46,16 @@ void GtkPlatform::show_message_dialog(framework::NativeWindow* owner, framework:
   show_gtk_message_dialog(gtk_owner ? gtk_owner->gtk_window() : nullptr, std::move(dialog),
                           std::move(on_answer));
 }
+
+Result<void> GtkPlatform::open_uri(const std::string& uri) { return open_with_default_handler(uri); }
+
+Result<void> GtkPlatform::show_notification(const framework::DesktopNotification& notification) {
+  return show_desktop_notification(notification);
+}
+
+std::optional<framework::NativeMonitor> GtkPlatform::primary_monitor() { return platform::primary_monitor(); }
+
+std::vector<framework::NativeMonitor> GtkPlatform::monitors() { return all_monitors(); }
 
 }  // namespace ulmix::platform
 

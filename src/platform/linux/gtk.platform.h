@@ -22,6 +22,11 @@ class GtkPlatform final : public framework::Platform {
   void show_message_dialog(framework::NativeWindow* owner, framework::MessageDialog dialog,
                            std::function<void(bool)> on_answer) override;
 
+  Result<void> open_uri(const std::string& uri) override;
+  Result<void> show_notification(const framework::DesktopNotification& notification) override;
+  std::optional<framework::NativeMonitor> primary_monitor() override;
+  std::vector<framework::NativeMonitor> monitors() override;
+
  private:
   WebContexts web_contexts_;
 };

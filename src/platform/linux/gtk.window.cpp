@@ -48,7 +48,7 @@ Result<std::unique_ptr<GtkNativeWindow>> GtkNativeWindow::create(
   WebViewSetup setup;
   setup.environment = description.environment;
   setup.document_start_scripts = std::move(description.document_start_scripts);
-  setup.app_origin = origin_of(description.url);
+  setup.app_origin = origin_of(description.app_origin_url);
   setup.on_message = description.callbacks.on_message;
   auto web_view = std::make_unique<WebView>(contexts.context_for(description.environment),
                                             std::move(setup));
@@ -119,6 +119,8 @@ void GtkNativeWindow::apply(const framework::NativeWindowAttributes& attributes)
     limits.max_height = pixels(attributes.max_size->height);
     hints |= GDK_HINT_MAX_SIZE;
   }
+  min_size_ = attributes.min_size;
+  max_size_ = attributes.max_size;
   if (hints) gtk_window_set_geometry_hints(window, nullptr, &limits, static_cast<GdkWindowHints>(hints));
 
   if (attributes.position) {

@@ -33,6 +33,12 @@ class GtkNativeWindow final : public framework::NativeWindow {
   std::string url() override;
   void close() override;
 
+  // The bridge's window commands (gtk.window_commands.cpp).
+  framework::NativeWindowState state() override;
+  Result<void> change(const framework::WindowChange& change) override;
+  std::optional<framework::NativeMonitor> current_monitor() override;
+  void set_document_start_scripts(std::vector<std::string> scripts) override;
+
   GtkWindow* gtk_window() const { return window_.get(); }
 
  private:
@@ -42,6 +48,12 @@ class GtkNativeWindow final : public framework::NativeWindow {
   void apply(const framework::NativeWindowAttributes& attributes);
   void connect_signals();
   void report_size(int width, int height);
+  Result<void> set_flag(framework::WindowFlag flag, bool on);
+  Result<void> run_action(framework::WindowAction action);
+  void apply_size_limits();
+  void apply_functions();
+  // A style sheet of the page's that overrides every cursor; empty for none.
+  void apply_cursor_style();
 
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
   static gboolean on_state(GtkWidget*, GdkEventWindowState* event, gpointer self);
@@ -64,6 +76,10 @@ class GtkNativeWindow final : public framework::NativeWindow {
   std::optional<framework::LogicalPosition> reported_position_;
   // Where the window stood when hidden, for the next show.
   std::optional<framework::LogicalPosition> hidden_at_;
+  std::optional<framework::LogicalSize> min_size_;
+  std::optional<framework::LogicalSize> max_size_;
+  std::string cursor_name_;  // empty: the page's own cursors
+  bool cursor_hidden_ = false;
 };
 
 }  // namespace ulmix::platform

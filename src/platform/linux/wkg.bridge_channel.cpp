@@ -81,6 +81,9 @@ void add_bridge_channel(WebKitUserContentManager* content) {
                           forwarder_script, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                           WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, channel_world, nullptr,
                           nullptr));
+}
+
+void register_bridge_handler(WebKitUserContentManager* content) {
   // Fails only for a name registered before; the manager is the view's own.
   webkit_user_content_manager_register_script_message_handler_in_world(
       content, bridge_message_handler, channel_world);

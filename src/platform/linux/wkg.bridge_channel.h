@@ -18,8 +18,10 @@ namespace ulmix::platform {
 // The name of the message handler, and of the signal detail it raises.
 inline constexpr const char* bridge_message_handler = "ipc";
 
-// Adds the channel's two scripts and registers the handler. Called before
-// the bridge's own scripts are added, which use window.ipc.
+// Registers the handler; once per content manager.
+void register_bridge_handler(WebKitUserContentManager* content);
+// Adds the channel's two scripts. Called before the bridge's own scripts are
+// added, which use window.ipc, and again whenever the scripts are replaced.
 void add_bridge_channel(WebKitUserContentManager* content);
 
 }  // namespace ulmix::platform

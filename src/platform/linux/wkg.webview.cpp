@@ -70,13 +70,8 @@ WebKitWebContext* WebContexts::context_for(const framework::WebViewEnvironment& 
 
 WebView::WebView(WebKitWebContext* context, WebViewSetup setup) : setup_(std::move(setup)) {
   content_ = RefPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
-  add_bridge_channel(content_.get());
-  for (const std::string& source : setup_.document_start_scripts) {
-    Handle<WebKitUserScript, webkit_user_script_unref> script(webkit_user_script_new(
-        source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
-    webkit_user_content_manager_add_script(content_.get(), script.get());
-  }
+  register_bridge_handler(content_.get());
+  set_document_start_scripts(setup_.document_start_scripts);
   const std::string message_signal =
       std::string("script-message-received::") + bridge_message_handler;
   message_connection_ = connect(content_.get(), message_signal.c_str(),
@@ -89,6 +84,17 @@ WebView::WebView(WebKitWebContext* context, WebViewSetup setup) : setup_(std::mo
   permission_connection_ =
       connect(view_.get(), "permission-request", &WebView::on_permission_request, this);
   load_connection_ = connect(view_.get(), "load-changed", &WebView::on_load_changed, this);
+}
+
+void WebView::set_document_start_scripts(const std::vector<std::string>& scripts) {
+  webkit_user_content_manager_remove_all_scripts(content_.get());
+  add_bridge_channel(content_.get());
+  for (const std::string& source : scripts) {
+    Handle<WebKitUserScript, webkit_user_script_unref> script(webkit_user_script_new(
+        source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+    webkit_user_content_manager_add_script(content_.get(), script.get());
+  }
 }
 
 void WebView::load(const std::string& url) { webkit_web_view_load_uri(view_.get(), url.c_str()); }

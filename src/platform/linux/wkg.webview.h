@@ -51,6 +51,8 @@ class WebView {
   void evaluate_script(const std::string& script);
   std::string url() const;
   void set_transparent();
+  // For the documents loaded from now on.
+  void set_document_start_scripts(const std::vector<std::string>& scripts);
 
  private:
   static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result,

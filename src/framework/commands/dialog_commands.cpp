@@ -1,0 +1,55 @@
+#include "framework/commands/dialog_commands.h"
+
+#include "core/command_fields.h"
+#include "core/context.h"
+#include "framework/message_box.h"
+
+namespace ulmix::framework {
+namespace {
+
+using nlohmann::json;
+
+Result<MessageDialogKind> dialog_kind(const json& message) {
+  auto type = optional_string_field(message, "type", "message");
+  if (!type) return type.error();
+  if (!*type || **type == "info") return MessageDialogKind::info;
+  if (**type == "warning") return MessageDialogKind::warning;
+  if (**type == "error") return MessageDialogKind::error;
+  return Error{"unknown variant `" + **type + "` of `type` in `message`, expected `info`, `warning` or `error`"};
+}
+
+// A box modal to the sending window, titled with the application's name
+// unless the page gives a title; the buttons are the desktop's own.
+CommandResult ask(const AppHandle& app, const ModuleCommand& command, MessageDialogButtons buttons) {
+  auto text = string_field(command.message, "message", "message");
+  if (!text) return text.error();
+  auto title = optional_string_field(command.message, "title", "message");
+  if (!title) return title.error();
+  auto kind = dialog_kind(command.message);
+  if (!kind) return kind.error();
+  MessageDialog dialog;
+  dialog.title = title->value_or(app.context().package_info.app_name);
+  dialog.message = std::move(*text);
+  dialog.kind = *kind;
+  dialog.buttons = buttons;
+  auto answer = ask_user(app, app.get_window(command.origin.window_label), std::move(dialog));
+  if (!answer) return answer.error();
+  // A box with only OK answers true however it was closed.
+  return json(buttons == MessageDialogButtons::ok ? true : *answer);
+}
+
+}  // namespace
+
+void add_dialog_commands(ModuleTable& table, const AppHandle& app) {
+  table.add("Dialog", "messageDialog", [app](const ModuleCommand& command) {
+    return ask(app, command, MessageDialogButtons::ok);
+  });
+  table.add("Dialog", "confirmDialog", [app](const ModuleCommand& command) {
+    return ask(app, command, MessageDialogButtons::ok_cancel);
+  });
+  table.add("Dialog", "askDialog", [app](const ModuleCommand& command) {
+    return ask(app, command, MessageDialogButtons::yes_no);
+  });
+}
+
+}  // namespace ulmix::framework

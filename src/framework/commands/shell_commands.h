@@ -1,0 +1,11 @@
+#pragma once
+// The bridge's Shell module commands.
+
+#include "core/module_dispatcher.h"
+#include "framework/app.h"
+
+namespace ulmix::framework {
+
+void add_shell_commands(ModuleTable& table, const AppHandle& app);
+
+}  // namespace ulmix::framework
