@@ -15,19 +15,7 @@ source "$root/tests/bridge/session.sh"
 
 cc -O2 -o "$work/bridge_peer" "$root/bench/peers/bridge_peer.c" \
   $(pkg-config --cflags --libs webkit2gtk-4.1 gtk+-3.0)
-use_private_folders "$work"
-start_display
-start_collector "$work"
-session_pids+=("$collector_pid")
-
-ULMIX_BRIDGE_CASE=bench ULMIX_BRIDGE_COLLECTOR=$(cat "$work/port") timeout 60 "$host" 2>/dev/null &
-running=$!
-for _ in $(seq 300); do
-  has_report "$work" done && break
-  sleep 0.1
-done
-kill "$running" 2>/dev/null || true
-wait "$running" 2>/dev/null || true
+run_case_once "$host" bench 30
 read -r count seconds < <(timeout 60 "$work/bridge_peer" 2>/dev/null)
 
 python3 - "$work/reports" "$count" "$seconds" <<'PY'

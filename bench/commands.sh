@@ -19,19 +19,7 @@ source "$root/tests/bridge/session.sh"
 for peer in command_peer bridge_peer; do
   cc -O2 -o "$work/$peer" "$root/bench/peers/$peer.c" $(pkg-config --cflags --libs webkit2gtk-4.1 gtk+-3.0)
 done
-use_private_folders "$work"
-start_display
-start_collector "$work"
-session_pids+=("$collector_pid")
-
-ULMIX_BRIDGE_CASE=bench_commands ULMIX_BRIDGE_COLLECTOR=$(cat "$work/port") timeout 120 "$host" 2>/dev/null &
-running=$!
-for _ in $(seq 900); do
-  has_report "$work" done && break
-  sleep 0.1
-done
-kill "$running" 2>/dev/null || true
-wait "$running" 2>/dev/null || true
+run_case_once "$host" bench_commands 90
 read -r peer_count peer_seconds < <(timeout 60 "$work/command_peer" 2>/dev/null)
 read -r bare_count bare_seconds < <(timeout 60 "$work/bridge_peer" 2>/dev/null)
 

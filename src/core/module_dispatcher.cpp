@@ -121,11 +121,14 @@ Result<void> decode_window_manage(const json& message, ModuleCommand& command) {
 
 }  // namespace
 
-void ModuleTable::add(std::string module, std::string command, CommandHandler handler) {
-  handlers_[{std::move(module), std::move(command)}] = std::move(handler);
+void ModuleTable::add(std::string module, std::string command, CommandHandler handler,
+                      RunsInline runs_inline) {
+  handlers_[{std::move(module), std::move(command)}] = Entry{std::move(handler), std::move(runs_inline)};
 }
 
-const CommandHandler* ModuleTable::find(std::string_view module, std::string_view command) const {
+bool always_inline(const ModuleCommand&) { return true; }
+
+const ModuleTable::Entry* ModuleTable::find(std::string_view module, std::string_view command) const {
   auto found = handlers_.find(std::pair{std::string(module), std::string(command)});
   return found == handlers_.end() ? nullptr : &found->second;
 }
@@ -191,10 +194,10 @@ void ModuleDispatcher::dispatch(std::string_view module, const json& arguments,
     reply(CommandResult(command.error()));
     return;
   }
+  const ModuleTable::Entry* found = table_.find(command->module, command->name);
+  CommandHandler handler = found ? found->handler : CommandHandler{};
   auto decoded = std::make_shared<ModuleCommand>(std::move(*command));
-  const CommandHandler* found = table_.find(decoded->module, decoded->name);
-  CommandHandler handler = found ? *found : CommandHandler{};
-  spawn_([handler = std::move(handler), decoded, reply = std::move(reply)] {
+  auto run = [handler = std::move(handler), decoded, reply = std::move(reply)] {
     // A handler that trips over a value it did not expect fails the one
     // command instead of the process.
     run_command(
@@ -203,7 +206,12 @@ void ModuleDispatcher::dispatch(std::string_view module, const json& arguments,
           return handler(*decoded);
         },
         reply);
-  });
+  };
+  if (found && found->runs_inline && found->runs_inline(*decoded)) {
+    run();
+    return;
+  }
+  spawn_(std::move(run));
 }
 
 }  // namespace ulmix

@@ -42,14 +42,28 @@ struct ModuleCommand {
 // Runs on a worker thread; null is the answer of a command without a result.
 using CommandHandler = std::function<CommandResult(const ModuleCommand&)>;
 
+// Whether a decoded command is answered on the thread that received it
+// instead of as a task: only for work that neither waits nor blocks (a
+// constant, a window operation that is queued anyway), which as a task would
+// cost two thread hand-overs for nothing.
+using RunsInline = std::function<bool(const ModuleCommand&)>;
+
 class ModuleTable {
  public:
-  void add(std::string module, std::string command, CommandHandler handler);
-  const CommandHandler* find(std::string_view module, std::string_view command) const;
+  struct Entry {
+    CommandHandler handler;
+    RunsInline runs_inline;  // unset: always a task
+  };
+
+  void add(std::string module, std::string command, CommandHandler handler, RunsInline runs_inline = {});
+  const Entry* find(std::string_view module, std::string_view command) const;
 
  private:
-  std::map<std::pair<std::string, std::string>, CommandHandler, std::less<>> handlers_;
+  std::map<std::pair<std::string, std::string>, Entry, std::less<>> handlers_;
 };
+
+// For add: the command is always answered inline.
+bool always_inline(const ModuleCommand&);
 
 // The handlers whose answers are fixed constants.
 void add_constant_commands(ModuleTable& table);

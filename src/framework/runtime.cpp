@@ -95,7 +95,7 @@ Result<Window> Runtime::create_window_now(WindowSpec spec) {
   if (bridge_) description.document_start_scripts = bridge_->document_start_scripts(window);
   description.label = std::move(spec.label);
   description.url = std::move(spec.url);
-  if (const auto* base = std::get_if<Url>(&context_->config.distribution_location)) {
+  if (const auto* base = context_ ? std::get_if<Url>(&context_->config.distribution_location) : nullptr) {
     description.app_origin_url = base->serialize();
   }
   description.attributes = std::move(spec.attributes);

@@ -46,3 +46,21 @@ start_collector() {
 has_report() {
   grep -q "\"kind\": *\"$2\"" "$1/reports" 2>/dev/null
 }
+
+# run_case_once HOST CASE SECONDS: the fixture host HOST runs page case CASE
+# in a session of its own under $work, reporting to a collector there, until
+# the page reports done (or SECONDS pass); the reports are in $work/reports.
+run_case_once() {
+  use_private_folders "$work"
+  start_display
+  start_collector "$work"
+  session_pids+=("$collector_pid")
+  ULMIX_BRIDGE_CASE=$2 ULMIX_BRIDGE_COLLECTOR=$(cat "$work/port") timeout "$3" "$1" 2>/dev/null &
+  local running=$!
+  for _ in $(seq $(($3 * 10))); do
+    has_report "$work" done && break
+    sleep 0.1
+  done
+  kill "$running" 2>/dev/null || true
+  wait "$running" 2>/dev/null || true
+}

@@ -25,11 +25,12 @@ CommandResult each_window(const AppHandle& app, Result<void> (Window::*operation
 void add_app_commands(ModuleTable& table, const AppHandle& app) {
   table.add("App", "getAppVersion", [app](const ModuleCommand&) -> CommandResult {
     return json(app.context().package_info.app_version.to_string());
-  });
+  }, always_inline);
   table.add("App", "getAppName", [app](const ModuleCommand&) -> CommandResult {
     return json(app.context().package_info.app_name);
-  });
-  table.add("App", "getVelmoVersion", [](const ModuleCommand&) -> CommandResult { return json(framework_version); });
+  }, always_inline);
+  table.add("App", "getVelmoVersion", [](const ModuleCommand&) -> CommandResult { return json(framework_version); },
+            always_inline);
   table.add("App", "show", [app](const ModuleCommand&) { return each_window(app, &Window::show); });
   table.add("App", "hide", [app](const ModuleCommand&) { return each_window(app, &Window::hide); });
 }

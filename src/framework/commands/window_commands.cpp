@@ -290,6 +290,10 @@ const std::map<std::string, Operation, std::less<>>& operations() {
   return table;
 }
 
+bool is_visibility_operation(std::string_view type) {
+  return type == "show" || type == "hide" || type == "setFocus";
+}
+
 // Show, hide and set focus answer as soon as they are queued to the loop.
 Result<void> queue_visibility(const Window& window, std::string_view type) {
   if (type == "show") return window.show();
@@ -300,7 +304,7 @@ Result<void> queue_visibility(const Window& window, std::string_view type) {
 CommandResult manage(const AppHandle& app, const ModuleCommand& command) {
   auto window = find_command_window(app, command.label);
   if (!window) return window.error();
-  if (command.operation == "show" || command.operation == "hide" || command.operation == "setFocus") {
+  if (is_visibility_operation(command.operation)) {
     if (auto queued = queue_visibility(*window, command.operation); !queued) return queued.error();
     return json(nullptr);
   }
@@ -329,7 +333,9 @@ CommandResult create_webview(const AppHandle& app, const ModuleCommand& command)
 }  // namespace
 
 void add_window_commands(ModuleTable& table, const AppHandle& app) {
-  table.add("Window", "manage", [app](const ModuleCommand& command) { return manage(app, command); });
+  // Show, hide and set focus only queue their operation: answered at once.
+  table.add("Window", "manage", [app](const ModuleCommand& command) { return manage(app, command); },
+            [](const ModuleCommand& command) { return is_visibility_operation(command.operation); });
   table.add("Window", "createWebview",
             [app](const ModuleCommand& command) { return create_webview(app, command); });
 }
