@@ -509,9 +509,10 @@ start_fixture_case() {
   if [ -z "${COLLECTOR_DIR:-}" ]; then
     COLLECTOR_DIR=$TEST_TMP/collector
     mkdir -p "$COLLECTOR_DIR"
-    python3 "$_desktop_lib_dir/../bridge/collector.py" "$COLLECTOR_DIR" 2>/dev/null &
+    python3 "$_desktop_lib_dir/../bridge/collector.py" "$COLLECTOR_DIR" 2>"$TEST_TMP/collector.err" &
     track_pid $!
-    wait_for 10 test -s "$COLLECTOR_DIR/port" || fail "the collector did not start"
+    wait_for 30 test -s "$COLLECTOR_DIR/port" ||
+      fail "the collector did not start: $(cat "$TEST_TMP/collector.err")"
   fi
   ULMIX=$BUILD_DIR/tests/bridge/ulmix-bridge-fixture
   export ULMIX_BRIDGE_CASE=$1 ULMIX_BRIDGE_COLLECTOR=$(cat "$COLLECTOR_DIR/port")
