@@ -74,6 +74,8 @@ class ReceiverFixture {
       throw std::runtime_error("clipboard gone");
     });
     table.add("Clipboard", "writeText", [](const ModuleCommand&) -> CommandResult { throw 7; });
+    table.add("App", "getAppName", [](const ModuleCommand&) -> CommandResult { return json("Ulmix"); },
+              always_inline);
     return table;
   }
 
@@ -177,6 +179,14 @@ TEST(BridgeReceiver, ModuleCommandsRunAsTasks) {
   fixture.run_tasks();
   EXPECT_EQ(fixture.scripts_.size(), 2u);
   EXPECT_EQ(fixture.scripts_.back(), success(true));
+}
+
+TEST(BridgeReceiver, InlineCommandsAreAnsweredWithoutATask) {
+  ReceiverFixture fixture;
+  fixture.receive(record(module_command("App", {{"cmd", "getAppName"}}), fixture.key()));
+  EXPECT_TRUE(fixture.tasks_.empty());
+  ASSERT_EQ(fixture.scripts_.size(), 1u);
+  EXPECT_EQ(fixture.scripts_.back(), success("Ulmix"));
 }
 
 TEST(BridgeReceiver, KeyProblemsDropTheRecordWithOneLine) {
