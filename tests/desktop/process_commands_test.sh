@@ -15,9 +15,10 @@ wait_exit "$HOST_PID" 20 || fail "exit did not end the host"
 
 start_fixture_case relaunch
 wait_for_report relaunching
+give_signal relaunched
 wait_exit "$HOST_PID" 20 || fail "relaunch did not end the first instance"
 [ "$EXIT_CODE" -eq 0 ] || fail "the first instance ended with $EXIT_CODE"
-wait_for_report done
+wait_for_report done 120
 new_wid=$(wait_main_window)
 new_pid=$(xdotool getwindowpid "$new_wid")
 track_pid "$new_pid"
