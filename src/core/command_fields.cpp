@@ -89,4 +89,35 @@ Result<std::optional<std::string>> optional_string_field(const json& object, std
   return std::optional<std::string>(found->get<std::string>());
 }
 
+Result<std::vector<std::string>> string_list_field(const json& object, std::string_view field,
+                                                   std::string_view where) {
+  auto value = present(object, field, where);
+  if (!value) return value.error();
+  if (!(*value)->is_array()) return invalid_type(field, where, "an array of strings");
+  std::vector<std::string> items;
+  for (const json& item : **value) {
+    if (!item.is_string()) return invalid_type(field, where, "an array of strings");
+    items.push_back(item.get<std::string>());
+  }
+  return items;
+}
+
+Result<bool> optional_bool_field(const json& object, std::string_view field, std::string_view where,
+                                 bool fallback) {
+  if (!object.is_object()) return invalid_type(field, where, "an object around it");
+  auto found = object.find(field);
+  if (found == object.end() || found->is_null()) return fallback;
+  if (!found->is_boolean()) return invalid_type(field, where, "a boolean");
+  return found->get<bool>();
+}
+
+Result<const json*> optional_object_field(const json& object, std::string_view field,
+                                          std::string_view where) {
+  if (!object.is_object()) return invalid_type(field, where, "an object around it");
+  auto found = object.find(field);
+  if (found == object.end() || found->is_null()) return static_cast<const json*>(nullptr);
+  if (!found->is_object()) return invalid_type(field, where, "an object");
+  return &*found;
+}
+
 }  // namespace ulmix

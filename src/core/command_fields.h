@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -27,10 +28,17 @@ Result<std::uint32_t> u32_field(const nlohmann::json& object, std::string_view f
                                 std::string_view where);
 Result<std::uint64_t> u64_field(const nlohmann::json& object, std::string_view field,
                                 std::string_view where);
+Result<std::vector<std::string>> string_list_field(const nlohmann::json& object,
+                                                   std::string_view field, std::string_view where);
 
 // A field that may be missing or null (none); a value of another type fails.
 Result<std::optional<std::string>> optional_string_field(const nlohmann::json& object,
                                                          std::string_view field,
                                                          std::string_view where);
+Result<bool> optional_bool_field(const nlohmann::json& object, std::string_view field,
+                                 std::string_view where, bool fallback);
+Result<const nlohmann::json*> optional_object_field(const nlohmann::json& object,
+                                                    std::string_view field,
+                                                    std::string_view where);
 
 }  // namespace ulmix

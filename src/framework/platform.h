@@ -30,7 +30,7 @@ namespace ulmix::framework {
 
 // Bumped whenever anything in this header changes shape, so that an
 // executable never drives a module built from another version of it.
-inline constexpr int platform_interface_version = 5;
+inline constexpr int platform_interface_version = 6;
 
 // Sizes and positions in logical pixels (scaled by the display's factor).
 struct LogicalSize {
@@ -287,6 +287,21 @@ struct DesktopNotification {
   std::optional<std::string> icon;  // an icon name or a file path
 };
 
+// A file chooser of the bridge's open and save commands.
+struct FileDialogFilter {
+  std::string name;
+  std::vector<std::string> extensions;  // without the dot, "*" for any
+};
+enum class FileDialogKind { open, save };
+struct FileDialog {
+  FileDialogKind kind = FileDialogKind::open;
+  std::string title;        // empty: the desktop's own
+  bool multiple = false;    // open: several may be chosen
+  bool directory = false;   // open: folders, not files
+  std::optional<std::string> default_path;  // a folder, or a file to start at
+  std::vector<FileDialogFilter> filters;
+};
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -330,6 +345,22 @@ class Platform {
   virtual Result<void> show_notification(const DesktopNotification& notification) = 0;
   virtual std::optional<NativeMonitor> primary_monitor() = 0;
   virtual std::vector<NativeMonitor> monitors() = 0;
+
+  // --- The bridge's clipboard, file chooser and global shortcuts ---------
+
+  // Text on the desktop's clipboard (the CLIPBOARD selection).
+  virtual Result<void> write_clipboard_text(const std::string& text) = 0;
+  // `on_text` gets the clipboard's text, none when it holds no text.
+  virtual void read_clipboard_text(std::function<void(std::optional<std::string>)> on_text) = 0;
+  // Shows a file chooser modal to `owner` (or to nothing); `on_chosen` gets
+  // the chosen paths, none when the chooser was cancelled or closed.
+  virtual void show_file_dialog(NativeWindow* owner, FileDialog dialog,
+                                std::function<void(std::optional<std::vector<std::string>>)> on_chosen) = 0;
+  // Grabs the key of `accelerator` ("<Control><Shift>k") for the whole
+  // desktop; `on_pressed` runs at every press. Fails, naming the operation,
+  // where the session offers no key grab (Wayland) or refuses this one.
+  virtual Result<void> grab_key(const std::string& accelerator, std::function<void()> on_pressed) = 0;
+  virtual void release_key(const std::string& accelerator) = 0;
 };
 
 }  // namespace ulmix::framework

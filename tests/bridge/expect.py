@@ -191,6 +191,130 @@ elif case == "files":
         {"event": "velmo://file-drop", "windowLabel": "main", "payload": paths},
     ])
     check("pageDrops", got.get("pageDrops"), [])
+elif case == "commands":
+    import os
+    env = os.environ
+    root = env["ULMIX_EXPECT_HTTP_ROOT"]
+
+    def resolved(value):
+        return {"state": "resolved", "value": value}
+
+    def table(name, outcomes, expected):
+        for key, value in expected.items():
+            check(f"{name}.{key}", (outcomes or {}).get(key), value)
+
+    refused = "path not allowed on the configured scope: "
+    table("fs", got.get("fs"), {
+        "readFile": rejected(refused + "/etc/hostname"),
+        "readTextFile": rejected(refused + "/etc/hostname"),
+        "writeFile": rejected(refused + "/tmp/x"),
+        "readDir": rejected(refused + "/"),
+        "copyFile": rejected(refused + "/a"),
+        "createDir": rejected(refused + "relative/dir"),
+        "removeDir": rejected(refused + "/tmp"),
+        "removeFile": rejected(refused + "/tmp/y"),
+        "renameFile": rejected(refused + "/old"),
+        "exists": rejected(refused),
+        "fsNoPath": rejected("missing field `path` in `message`"),
+        "fsNoContents": rejected("missing field `contents` in `message`"),
+        "fsMistypedPath": rejected("invalid type for `path` in `message`: expected a string"),
+    })
+    data, config, cache = env["XDG_DATA_HOME"], env["XDG_CONFIG_HOME"], env["XDG_CACHE_HOME"]
+    table("osAndPath", got.get("osAndPath"), {
+        "platform": resolved("linux"),
+        "version": resolved(os.uname().release),
+        "osType": resolved("Linux"),
+        "arch": resolved(os.uname().machine),
+        "tempdir": resolved(env["TMPDIR"]),
+        "locale": resolved("de-DE"),
+        "appData": resolved(data + "/Ulmix/logs/a.txt"),
+        "appConfig": resolved(config + "/Ulmix"),
+        "appCache": resolved(cache + "/Ulmix"),
+        "appLocalData": resolved(data + "/Ulmix/y"),
+        "home": resolved(env["HOME"] + "/pick"),
+        "unknownFolder": rejected("unknown folder `nowhere`"),
+        "absoluteInFolder": rejected("the path `/etc` is absolute; it must be relative to the folder"),
+        "noDirectory": rejected("missing field `directory` in `message`"),
+        "resolve": resolved("/a/c"),
+        "join": resolved("a/c"),
+        "normalize": resolved("/a/b"),
+        "dirname": resolved("/a/b"),
+        "extname": resolved("gz"),
+        "noExtension": resolved(None),
+        "basename": resolved("c"),
+        "isAbsolute": resolved(False),
+        "joinMistyped": rejected("invalid type for `paths` in `message`: expected an array of strings"),
+    })
+    http = got.get("http") or {}
+    scope = "url not allowed on the configured scope: "
+    table("http", http, {
+        "clientIsNumber": True,
+        "elsewhere": rejected(scope + "https://evil.example/"),
+        "pathOnHost": rejected(scope + root + "releases/latest.json"),
+        "queryOnRoot": rejected(scope + root + "?a=b%20c"),
+        "plainHttp": rejected(scope + root.replace("https:", "http:")),
+        "noUrl": rejected("missing field `url` in `options`"),
+        "unknownClient": rejected("http client 999999 not found"),
+        "headerInjection": rejected("invalid header `X-A`"),
+        "dropClient": resolved(None),
+    })
+    after_drop = (http.get("afterDrop") or {}).get("value", "")
+    if not re.fullmatch(r"http client \d+ not found", str(after_drop)):
+        failures.append(f"http.afterDrop: {http.get('afterDrop')!r}")
+    allowed = (http.get("allowed") or {}).get("value") or {}
+    check("http.allowed.status", allowed.get("status"), 200)
+    check("http.allowed.url", allowed.get("url"), root)
+    check("http.allowed.data", allowed.get("data"), {
+        "method": "POST", "path": "/", "fixture": "yes", "injected": None, "body": {"hello": "host"}})
+    check("http.allowed.contentType", (allowed.get("headers") or {}).get("content-type"), "application/json")
+    check("http.allowed.rawHeaders", (allowed.get("rawHeaders") or {}).get("x-served-by"), ["fixture root"])
+    text = (http.get("allowedText") or {}).get("value") or {}
+    check("http.allowedText", [text.get("status"), text.get("data")], [200, "root of the web host \u2713"])
+    redirect = (http.get("redirect") or {}).get("value") or {}
+    check("http.redirect", [redirect.get("status"), redirect.get("url"),
+                            (redirect.get("headers") or {}).get("location")],
+          [302, root, "https://evil.example/"])
+    table("clipboard", got.get("clipboard"), {
+        "write": resolved(None),
+        "ownRead": resolved("Grüße from the page"),
+        "readBack": resolved("from xclip"),
+        "writeWithoutData": rejected("missing field `data` in `message`"),
+    })
+    shortcuts = got.get("shortcuts") or {}
+    table("shortcuts.before", shortcuts.get("before"), {
+        "register": resolved(None),
+        "registeredAgain": rejected(
+            "failed to register the global shortcut `Control+shift+k`: it is registered already"),
+        "invalid": rejected("invalid shortcut `Ctrl+Bogus`: unknown key `bogus`"),
+        "isRegistered": resolved(True),
+        "registerAll": resolved(None),
+        "registerAllFails": rejected(
+            "failed to register the global shortcut `Alt+F7`: it is registered already"),
+        "notLeftBehind": resolved(False),
+    })
+    pressed = shortcuts.get("pressed")
+    check("shortcuts.pressed", [[e.get("event"), e.get("windowLabel"), e.get("payload")]
+                                for e in pressed] if isinstance(pressed, list) else pressed,
+          [["velmo://global-shortcut", "main", "CommandOrControl+Shift+K"]])
+    table("shortcuts.after", shortcuts.get("after"), {
+        "unregister": resolved(None),
+        "afterUnregister": resolved(False),
+        "unregisterAll": resolved(None),
+        "afterUnregisterAll": resolved(False),
+        "registerOnceMore": resolved(None),
+        "cleanUp": resolved(None),
+    })
+    table("dialogs", got.get("dialogs"), {
+        "cancelled": resolved(None),
+        "opened": resolved(folder + "/chosen.txt"),
+        "saved": resolved(folder + "/new.txt"),
+        "mistyped": rejected("invalid type for `multiple` in `options`: expected a boolean"),
+    })
+elif case == "shortcutWayland":
+    check("register", got.get("register"), rejected(
+        "failed to register the global shortcut `Ctrl+Shift+K`: "
+        "this session is not X11 and offers no key grab"))
+    check("isRegistered", got.get("isRegistered"), {"state": "resolved", "value": False})
 else:
     failures.append("unknown case")
 

@@ -12,12 +12,16 @@ namespace {
 
 using nlohmann::json;
 
-// The case to run and the collector's port, from the test's environment.
+// The case to run, the collector's port and the address the HTTP scope
+// allows, from the test's environment.
 const bool config_registered = ulmix::register_application_command(
     "fixture_config", [](const json&, const ulmix::CommandOrigin&) -> ulmix::CommandResult {
       const char* name = std::getenv("ULMIX_BRIDGE_CASE");
       const char* port = std::getenv("ULMIX_BRIDGE_COLLECTOR");
-      return json{{"case", name ? name : ""}, {"collector", port ? port : ""}};
+      const char* http_root = std::getenv("ULMIX_BRIDGE_HTTP_ROOT");
+      return json{{"case", name ? name : ""},
+                  {"collector", port ? port : ""},
+                  {"httpRoot", http_root ? http_root : ""}};
     });
 
 // An object whose JSON text is `bytes` long, with quotes and backslashes.

@@ -34,18 +34,7 @@ use_private_folders() {
   export DBUS_SESSION_BUS_ADDRESS=unix:path=$1/no-session-bus
 }
 
-# The collector writing into $1; its port ends up in $1/port, its pid in
-# collector_pid.
-start_collector() {
-  python3 "$(dirname "${BASH_SOURCE[0]}")/collector.py" "$1" &
-  collector_pid=$!
-  for _ in $(seq 100); do [ -s "$1/port" ] && break; sleep 0.05; done
-}
-
-# Whether the collector in $1 has a report of kind $2.
-has_report() {
-  grep -q "\"kind\": *\"$2\"" "$1/reports" 2>/dev/null
-}
+source "$(dirname "${BASH_SOURCE[0]}")/collector.sh"
 
 # run_case_once HOST CASE SECONDS: the fixture host HOST runs page case CASE
 # in a session of its own under $work, reporting to a collector there, until

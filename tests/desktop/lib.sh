@@ -83,6 +83,14 @@ _desktop_cleanup() {
   exit "$status"
 }
 
+# bind_over FILE SYSTEM_FILE: FILE is seen in place of SYSTEM_FILE (an
+# /etc/hosts of the test, a CA bundle holding the test's CA); needs the
+# mount namespace of DESKTOP_PRIVATE_MOUNTS=1.
+bind_over() {
+  [ -n "${ULMIX_TEST_NETNS:-}" ] || fail "bind_over needs DESKTOP_PRIVATE_MOUNTS=1 (and root)"
+  mount --bind "$1" "$2"
+}
+
 # Remembers a process to stop at the end.
 track_pid() { _started_pids+=("$1"); }
 
@@ -105,10 +113,27 @@ start_display() {
   track_pid $!
   wait_for 15 _window_manager_running || fail "openbox did not take the screen"
 
+  start_session_bus
+}
+
+# A private session D-Bus (start_display starts one).
+start_session_bus() {
   local bus
   bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1 --nopidfile)
   export DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus")
   track_pid "$(sed -n 2p <<<"$bus")"
+}
+
+# A Wayland session instead of X: weston's headless compositor, a session
+# D-Bus, and GDK on Wayland for the processes started afterwards.
+start_wayland_session() {
+  weston --backend=headless-backend.so --socket=wayland-ulmix --idle-time=0 \
+    >"$TEST_TMP/weston.log" 2>&1 &
+  track_pid $!
+  wait_for 15 test -S "$XDG_RUNTIME_DIR/wayland-ulmix" || { cat "$TEST_TMP/weston.log" >&2; fail "weston did not start"; }
+  unset DISPLAY
+  export WAYLAND_DISPLAY=wayland-ulmix GDK_BACKEND=wayland
+  start_session_bus
 }
 
 _window_manager_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }

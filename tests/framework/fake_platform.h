@@ -148,6 +148,21 @@ class FakePlatform : public framework::Platform {
   std::optional<framework::NativeMonitor> primary_monitor() override { return std::nullopt; }
   std::vector<framework::NativeMonitor> monitors() override { return {}; }
 
+  // The clipboard, file chooser and key grabs answer as a desktop without
+  // them would: nothing is there, every chooser is cancelled.
+  Result<void> write_clipboard_text(const std::string&) override { return {}; }
+  void read_clipboard_text(std::function<void(std::optional<std::string>)> on_text) override {
+    on_text(std::nullopt);
+  }
+  void show_file_dialog(framework::NativeWindow*, framework::FileDialog,
+                        std::function<void(std::optional<std::vector<std::string>>)> on_chosen) override {
+    on_chosen(std::nullopt);
+  }
+  Result<void> grab_key(const std::string&, std::function<void()>) override {
+    return Error{"no key grab"};
+  }
+  void release_key(const std::string&) override {}
+
   bool running = false;
   bool stopped = false;
   std::string window_failure;

@@ -2,16 +2,12 @@
 
 #include <glib.h>
 
+#include "core/os_info.h"
+
 namespace ulmix::platform {
 
 std::string language_tag(std::string_view locale_name) {
-  std::string_view name = locale_name.substr(0, locale_name.find_first_of(".@"));
-  if (name.empty() || name == "C" || name == "POSIX") return "";
-  std::string tag(name);
-  for (char& c : tag) {
-    if (c == '_') c = '-';
-  }
-  return tag;
+  return ulmix::language_tag(locale_name).value_or("");
 }
 
 std::string default_ui_language() {

@@ -3,6 +3,8 @@
 #include "platform/linux/gio.open_uri.h"
 #include "platform/linux/gio.scheme_registration.h"
 #include "platform/linux/glib.language.h"
+#include "platform/linux/gtk.clipboard.h"
+#include "platform/linux/gtk.file_dialog.h"
 #include "platform/linux/gtk.main_loop.h"
 #include "platform/linux/gtk.message_dialog.h"
 #include "platform/linux/gtk.monitor.h"
@@ -56,6 +58,28 @@ Result<void> GtkPlatform::show_notification(const framework::DesktopNotification
 std::optional<framework::NativeMonitor> GtkPlatform::primary_monitor() { return platform::primary_monitor(); }
 
 std::vector<framework::NativeMonitor> GtkPlatform::monitors() { return all_monitors(); }
+
+Result<void> GtkPlatform::write_clipboard_text(const std::string& text) {
+  return platform::write_clipboard_text(text);
+}
+
+void GtkPlatform::read_clipboard_text(std::function<void(std::optional<std::string>)> on_text) {
+  platform::read_clipboard_text(std::move(on_text));
+}
+
+void GtkPlatform::show_file_dialog(
+    framework::NativeWindow* owner, framework::FileDialog dialog,
+    std::function<void(std::optional<std::vector<std::string>>)> on_chosen) {
+  auto* gtk_owner = dynamic_cast<GtkNativeWindow*>(owner);
+  show_gtk_file_dialog(gtk_owner ? gtk_owner->gtk_window() : nullptr, std::move(dialog),
+                       std::move(on_chosen));
+}
+
+Result<void> GtkPlatform::grab_key(const std::string& accelerator, std::function<void()> on_pressed) {
+  return key_grabs_.grab(accelerator, std::move(on_pressed));
+}
+
+void GtkPlatform::release_key(const std::string& accelerator) { key_grabs_.release(accelerator); }
 
 }  // namespace ulmix::platform
 

@@ -2,6 +2,7 @@
 // The desktop under GTK 3 and WebKitGTK 4.1, as the framework's Platform.
 
 #include "framework/platform.h"
+#include "platform/linux/gtk.key_grab.h"
 #include "platform/linux/wkg.webview.h"
 
 namespace ulmix::platform {
@@ -27,8 +28,16 @@ class GtkPlatform final : public framework::Platform {
   std::optional<framework::NativeMonitor> primary_monitor() override;
   std::vector<framework::NativeMonitor> monitors() override;
 
+  Result<void> write_clipboard_text(const std::string& text) override;
+  void read_clipboard_text(std::function<void(std::optional<std::string>)> on_text) override;
+  void show_file_dialog(framework::NativeWindow* owner, framework::FileDialog dialog,
+                        std::function<void(std::optional<std::vector<std::string>>)> on_chosen) override;
+  Result<void> grab_key(const std::string& accelerator, std::function<void()> on_pressed) override;
+  void release_key(const std::string& accelerator) override;
+
  private:
   WebContexts web_contexts_;
+  KeyGrabs key_grabs_;
 };
 
 }  // namespace ulmix::platform

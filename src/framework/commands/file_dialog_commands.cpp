@@ -1,0 +1,94 @@
+#include "framework/commands/file_dialog_commands.h"
+
+#include <optional>
+#include <vector>
+
+#include "core/command_fields.h"
+#include "framework/loop_answer.h"
+#include "framework/platform.h"
+#include "framework/window_core.h"
+
+namespace ulmix::framework {
+namespace {
+
+using nlohmann::json;
+using Chosen = std::optional<std::vector<std::string>>;
+
+Result<std::vector<FileDialogFilter>> read_filters(const json& options) {
+  std::vector<FileDialogFilter> filters;
+  auto found = options.find("filters");
+  if (found == options.end() || found->is_null()) return filters;
+  if (!found->is_array()) return invalid_type("filters", "options", "an array of filters");
+  for (const json& entry : *found) {
+    if (!entry.is_object()) return invalid_type("filters", "options", "an array of filters");
+    auto name = string_field(entry, "name", "filter");
+    if (!name) return name.error();
+    auto extensions = string_list_field(entry, "extensions", "filter");
+    if (!extensions) return extensions.error();
+    filters.push_back({std::move(*name), std::move(*extensions)});
+  }
+  return filters;
+}
+
+// The chooser's record from the command's optional `options`.
+Result<FileDialog> read_dialog(const json& message, FileDialogKind kind) {
+  FileDialog dialog;
+  dialog.kind = kind;
+  auto options = optional_object_field(message, "options", "message");
+  if (!options) return options.error();
+  if (!*options) return dialog;
+  const json& fields = **options;
+  auto title = optional_string_field(fields, "title", "options");
+  if (!title) return title.error();
+  dialog.title = title->value_or("");
+  auto default_path = optional_string_field(fields, "defaultPath", "options");
+  if (!default_path) return default_path.error();
+  dialog.default_path = std::move(*default_path);
+  auto filters = read_filters(fields);
+  if (!filters) return filters.error();
+  dialog.filters = std::move(*filters);
+  if (kind == FileDialogKind::open) {
+    auto multiple = optional_bool_field(fields, "multiple", "options", false);
+    if (!multiple) return multiple.error();
+    auto directory = optional_bool_field(fields, "directory", "options", false);
+    if (!directory) return directory.error();
+    dialog.multiple = *multiple;
+    dialog.directory = *directory;
+  }
+  return dialog;
+}
+
+Result<Chosen> choose(const AppHandle& app, const std::string& owner_label, FileDialog dialog) {
+  return await_loop_answer<Chosen>(
+      app, [app, owner_label, dialog = std::move(dialog)](std::function<void(Chosen)> answer) {
+        auto owner = app.get_window(owner_label);
+        NativeWindow* native = owner ? owner->core()->native() : nullptr;
+        app.platform().show_file_dialog(native, dialog, std::move(answer));
+      });
+}
+
+}  // namespace
+
+void add_file_dialog_commands(ModuleTable& table, const AppHandle& app) {
+  // Null when cancelled; one path, or a list when several may be chosen.
+  table.add("Dialog", "openDialog", [app](const ModuleCommand& command) -> CommandResult {
+    auto dialog = read_dialog(command.message, FileDialogKind::open);
+    if (!dialog) return dialog.error();
+    const bool multiple = dialog->multiple;
+    auto chosen = choose(app, command.origin.window_label, std::move(*dialog));
+    if (!chosen) return chosen.error();
+    if (!*chosen || (*chosen)->empty()) return json(nullptr);
+    if (multiple) return json(**chosen);
+    return json((*chosen)->front());
+  });
+  table.add("Dialog", "saveDialog", [app](const ModuleCommand& command) -> CommandResult {
+    auto dialog = read_dialog(command.message, FileDialogKind::save);
+    if (!dialog) return dialog.error();
+    auto chosen = choose(app, command.origin.window_label, std::move(*dialog));
+    if (!chosen) return chosen.error();
+    if (!*chosen || (*chosen)->empty()) return json(nullptr);
+    return json((*chosen)->front());
+  });
+}
+
+}  // namespace ulmix::framework
