@@ -191,7 +191,7 @@ elif case == "files":
         {"event": "velmo://file-drop", "windowLabel": "main", "payload": paths},
     ])
     check("pageDrops", got.get("pageDrops"), [])
-elif case == "commands":
+elif case == "module_commands":
     import os
     env = os.environ
     root = env["ULMIX_EXPECT_HTTP_ROOT"]

@@ -4,7 +4,7 @@
 # local service host that the test's CA vouches for, the clipboard through
 # xclip, a global shortcut pressed with xdotool and the file choosers
 # cancelled and answered with xdotool. What the page must report is in
-# expect.py (case "commands").
+# expect.py (case "module_commands").
 source "$(dirname "$0")/../desktop/lib.sh"
 export DESKTOP_PRIVATE_MOUNTS=1
 desktop_init "$1"
@@ -47,7 +47,7 @@ start_collector "$collected"
 track_pid "$collector_pid"
 unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY no_proxy NO_PROXY
 export LANG=de_DE.UTF-8 TMPDIR=$TEST_TMP/tmp
-export ULMIX_BRIDGE_CASE=commands ULMIX_BRIDGE_COLLECTOR=$(cat "$collected/port")
+export ULMIX_BRIDGE_CASE=module_commands ULMIX_BRIDGE_COLLECTOR=$(cat "$collected/port")
 start_host
 
 wait_report() { wait_for "$1" has_report "$collected" "$2" || fail "the page did not report $2"; }
@@ -85,6 +85,6 @@ xdotool key Return
 wait_report 60 done
 [ "$(cat "$TEST_TMP/clipboard.txt")" = 'Grüße from the page' ] ||
   fail "xclip read '$(cat "$TEST_TMP/clipboard.txt")' from the clipboard"
-ULMIX_EXPECT_HTTP_ROOT=$ULMIX_BRIDGE_HTTP_ROOT python3 "$here/expect.py" commands \
+ULMIX_EXPECT_HTTP_ROOT=$ULMIX_BRIDGE_HTTP_ROOT python3 "$here/expect.py" module_commands \
   "$collected/reports" "$HOST_ERR" "$HOME/pick" || fail "the page's answers differ"
 pass
