@@ -50,6 +50,10 @@ desktop_init() {
   [ -x "$ULMIX" ] || { echo "no host binary at $ULMIX" >&2; exit 1; }
   TEST_TMP=$(mktemp -d "${TMPDIR:-/tmp}/ulmix-desktop.XXXXXX")
   _started_pids=()
+  # A command that fails outside a check ends the case under `set -e`; say
+  # which one, so that no case fails without a word.
+  set -E
+  trap 'echo "FAIL: \"$BASH_COMMAND\" failed at ${BASH_SOURCE[0]}:$LINENO" >&2' ERR
   trap _desktop_cleanup EXIT
   trap 'exit 130' INT TERM
 
@@ -268,9 +272,13 @@ pass() {
 # The host's window `main`, mapped; prints its id.
 wait_main_window() {
   local seconds=${1:-60}
-  wait_for "$seconds" _find_main_window >/dev/null || fail "window main did not appear"
-  _find_main_window
+  wait_for "$seconds" _main_window_found || fail "window main did not appear"
+  echo "$MAIN_WINDOW_FOUND"
 }
+
+# Keeps the id it found: looking again could miss a window that a loaded X
+# server answers for a moment later, and fail the caller without a word.
+_main_window_found() { MAIN_WINDOW_FOUND=$(_find_main_window); }
 
 _find_main_window() {
   local wid
