@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "core/asset_table.h"
+#include "core/assets/asset_table.h"
 
 int main() {
   const ulmix::AssetTable& table = ulmix::embedded_asset_table();

@@ -31,7 +31,7 @@ add_library(ulmix_warnings INTERFACE)
 include("$root/cmake/AssetTable.cmake")
 add_subdirectory("$root/tools" tools)
 ulmix_add_asset_table(bench_assets "\${ULMIX_WEB_DIR}")
-add_executable(asset_idle "$root/bench/asset_idle.cpp" "$root/src/core/asset_table.cpp")
+add_executable(asset_idle "$root/bench/asset_idle.cpp" "$root/src/core/assets/asset_table.cpp")
 target_include_directories(asset_idle PRIVATE "$root/src")
 target_link_libraries(asset_idle PRIVATE bench_assets)
 CMAKE

@@ -76,7 +76,7 @@ rate() {  # wrk's requests per second for a URL
 
 # The decoding limit, built against the same table the server serves.
 g++ -std=c++20 -O2 -I"$root/src" "$root/bench/http_decode_limit.cpp" \
-  "$build/tests/http/libhttp_fixture_assets.a" "$build/src/core/libulmix_core.a" -lbrotlidec -pthread \
+  "$build/tests/http/libhttp_fixture_assets.a" "$build/src/core/libulmix_assets.a" "$build/src/core/libulmix_util.a" -lbrotlidec -pthread \
   -o "$work/decode_limit"
 
 small_ours=$(rate "http://localhost:$ours/")

@@ -15,8 +15,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/asset_resolver.h"
-#include "core/asset_table.h"
+#include "core/assets/asset_resolver.h"
+#include "core/assets/asset_table.h"
 
 namespace {
 

@@ -14,7 +14,7 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 
 g++ -std=c++20 -O2 -I"$root/src" "$root/bench/update_verify.cpp" "$root/src/core/update/minisign.cpp" \
-  "$root/src/core/update/signature.cpp" "$root/src/core/utf8.cpp" $(pkg-config --cflags --libs libsodium) \
+  "$root/src/core/update/signature.cpp" "$root/src/core/util/utf8.cpp" $(pkg-config --cflags --libs libsodium) \
   -o update_verify
 
 minisign -G -W -f -p key.pub -s key.sec >/dev/null

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "core/deep_link.h"
-#include "core/fatal.h"
-#include "core/random_bytes.h"
+#include "core/instance/deep_link.h"
+#include "core/util/fatal.h"
+#include "core/util/random_bytes.h"
 
 namespace ulmix {
 namespace bridge_js {

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/invoke_key.h"
+#include "core/bridge/invoke_key.h"
 
 namespace ulmix {
 

@@ -12,12 +12,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/result.h"
+#include "core/util/result.h"
 #include "framework/window.h"
 
 namespace ulmix {
-struct Context;         // the compiled-in context (core/context.h)
-struct WindowSettings;  // one window record (core/window_settings.h)
+struct Context;         // the compiled-in context (core/config/context.h)
+struct WindowSettings;  // one window record (core/config/window_settings.h)
 }  // namespace ulmix
 
 namespace ulmix::framework {

@@ -1,9 +1,9 @@
 #include "framework/asset_server_plugin.h"
 
-#include "core/asset_server.h"
-#include "core/fatal.h"
-#include "core/context.h"
-#include "core/host_config.h"
+#include "core/assets/asset_server.h"
+#include "core/util/fatal.h"
+#include "core/config/context.h"
+#include "core/config/host_config.h"
 #include "framework/app.h"
 
 namespace ulmix::framework {

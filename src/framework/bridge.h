@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/invoke_key.h"
+#include "core/bridge/invoke_key.h"
 #include "framework/window.h"
 
 namespace ulmix::framework {

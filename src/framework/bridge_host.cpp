@@ -4,9 +4,9 @@
 #include <variant>
 
 #include "bridge-js/bridge_scripts.h"
-#include "core/bridge_receiver.h"
-#include "core/context.h"
-#include "core/url.h"
+#include "core/bridge/bridge_receiver.h"
+#include "core/config/context.h"
+#include "core/util/url.h"
 #include "framework/app.h"
 #include "framework/runtime.h"
 #include "framework/window_core.h"

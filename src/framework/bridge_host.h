@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "core/application_commands.h"
-#include "core/module_dispatcher.h"
+#include "core/bridge/application_commands.h"
+#include "core/bridge/module_dispatcher.h"
 #include "framework/bridge.h"
 
 namespace ulmix::framework {

@@ -1,6 +1,6 @@
 #include "framework/builder.h"
 
-#include "core/random_bytes.h"
+#include "core/util/random_bytes.h"
 #include "framework/platform_module.h"
 
 namespace ulmix::framework {

@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "core/invoke_key.h"
-#include "core/result.h"
+#include "core/bridge/invoke_key.h"
+#include "core/util/result.h"
 #include "framework/app.h"
 #include "framework/bridge.h"
 #include "framework/handlers.h"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "core/result.h"
+#include "core/util/result.h"
 
 namespace ulmix::framework {
 

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "core/result.h"
+#include "core/util/result.h"
 #include "framework/app.h"
 #include "framework/tray.h"
 #include "framework/window_event.h"

@@ -7,7 +7,7 @@
 #include <future>
 #include <memory>
 
-#include "core/result.h"
+#include "core/util/result.h"
 #include "framework/app.h"
 #include "framework/window.h"
 

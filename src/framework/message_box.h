@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "core/result.h"
+#include "core/util/result.h"
 #include "framework/app.h"
 #include "framework/platform.h"
 

@@ -24,7 +24,7 @@
 #include <variant>
 #include <vector>
 
-#include "core/result.h"
+#include "core/util/result.h"
 
 namespace ulmix::framework {
 

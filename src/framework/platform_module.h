@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "core/result.h"
+#include "core/util/result.h"
 #include "framework/platform.h"
 
 namespace ulmix::framework {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/result.h"
+#include "core/util/result.h"
 
 namespace ulmix::framework {
 

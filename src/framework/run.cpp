@@ -3,9 +3,9 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include "core/fatal.h"
-#include "core/context.h"
-#include "core/host_config.h"
+#include "core/util/fatal.h"
+#include "core/config/context.h"
+#include "core/config/host_config.h"
 #include "framework/builder.h"
 #include "framework/runtime.h"
 #include "framework/updates.h"

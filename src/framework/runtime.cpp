@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "core/context.h"
-#include "core/host_config.h"
+#include "core/config/context.h"
+#include "core/config/host_config.h"
 #include "framework/data_folder.h"
 
 namespace ulmix::framework {

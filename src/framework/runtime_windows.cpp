@@ -2,8 +2,8 @@
 
 #include <future>
 
-#include "core/context.h"
-#include "core/host_config.h"
+#include "core/config/context.h"
+#include "core/config/host_config.h"
 #include "framework/runtime.h"
 #include "framework/window_description.h"
 

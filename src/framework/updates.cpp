@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "core/command_line.h"
-#include "core/context.h"
+#include "core/util/command_line.h"
+#include "core/config/context.h"
 #include "core/update/curl_update_http.h"
 #include "core/update/signature.h"
 #include "core/update/update_check.h"

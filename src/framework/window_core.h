@@ -8,7 +8,7 @@
 #include <mutex>
 #include <string>
 
-#include "core/result.h"
+#include "core/util/result.h"
 #include "framework/event_loop.h"
 #include "framework/platform.h"
 

@@ -3,11 +3,11 @@
 // resolved against the application's base location and its attributes in the
 // backend's terms.
 
-#include "core/context.h"
-#include "core/host_config.h"
-#include "core/location.h"
-#include "core/result.h"
-#include "core/window_settings.h"
+#include "core/config/context.h"
+#include "core/config/host_config.h"
+#include "core/config/location.h"
+#include "core/util/result.h"
+#include "core/config/window_settings.h"
 #include "framework/platform.h"
 #include "framework/runtime.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the host's bridge module commands do.
 
-#include "core/module_dispatcher.h"
+#include "core/bridge/module_dispatcher.h"
 #include "framework/app.h"
 
 namespace ulmix::host {

@@ -6,13 +6,13 @@
 #include <thread>
 #include <utility>
 
-#include "core/command_line.h"
-#include "core/deep_link.h"
-#include "core/fatal.h"
-#include "core/context.h"
-#include "core/link_listener.h"
-#include "core/single_instance.h"
-#include "core/utf8.h"
+#include "core/util/command_line.h"
+#include "core/instance/deep_link.h"
+#include "core/util/fatal.h"
+#include "core/config/context.h"
+#include "core/instance/link_listener.h"
+#include "core/instance/single_instance.h"
+#include "core/util/utf8.h"
 #include "framework/platform.h"
 
 namespace ulmix::host {

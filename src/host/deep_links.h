@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/link_listener.h"
-#include "core/result.h"
+#include "core/instance/link_listener.h"
+#include "core/util/result.h"
 #include "framework/app.h"
 
 namespace ulmix::host {

@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "core/fatal.h"
-#include "core/context.h"
-#include "core/host_config.h"
-#include "core/ports.h"
-#include "core/single_instance.h"
-#include "core/unwrap.h"
-#include "core/url.h"
+#include "core/util/fatal.h"
+#include "core/config/context.h"
+#include "core/config/host_config.h"
+#include "core/http/ports.h"
+#include "core/instance/single_instance.h"
+#include "core/util/unwrap.h"
+#include "core/util/url.h"
 #include "framework/asset_server_plugin.h"
 #include "framework/bridge_host.h"
 #include "framework/builder.h"

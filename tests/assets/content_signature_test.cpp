@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/content_signature.h"
+#include "core/assets/content_signature.h"
 
 namespace ulmix {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/content_type.h"
+#include "core/assets/content_type.h"
 
 namespace ulmix {
 namespace {

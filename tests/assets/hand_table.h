@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/asset_table.h"
+#include "core/assets/asset_table.h"
 
 namespace ulmix::testing {
 

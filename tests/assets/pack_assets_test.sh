@@ -23,8 +23,8 @@ same_files() {
   fi
 }
 
-core_lib=$build/src/core/libulmix_core.a
-[ -f "$core_lib" ] || fail "no $core_lib"
+core_libs=("$build/src/core/libulmix_assets.a" "$build/src/core/libulmix_util.a")
+for lib in "${core_libs[@]}"; do [ -f "$lib" ] || fail "no $lib"; done
 
 # --- The packer on its own, with names a naive generator would break on.
 src=$work/odd
@@ -47,7 +47,7 @@ out=$work/packed
 mkdir -p "$out"
 "$build/tools/pack_assets" "$src" "$out/table.bin" "$out/table.s" "$out/table.cpp" odd_table_blob
 g++ -std=c++20 -Wall -Wextra -Werror -I "$root/src" -o "$out/unpack" \
-  "$root/tests/assets/unpack_table.cpp" "$out/table.cpp" "$out/table.s" "$core_lib" -lbrotlidec -pthread
+  "$root/tests/assets/unpack_table.cpp" "$out/table.cpp" "$out/table.s" "${core_libs[@]}" -lbrotlidec -pthread
 "$out/unpack" "$work/unpacked"
 same_files "$src" "$work/unpacked" "odd names do not come back as they were"
 
@@ -63,7 +63,7 @@ mkdir -p "$work/none" "$work/none-out"
 "$build/tools/pack_assets" "$work/none" "$work/none-out/table.bin" "$work/none-out/table.s" \
   "$work/none-out/table.cpp" none_blob
 g++ -std=c++20 -Wall -Werror -I "$root/src" -o "$work/none-out/unpack" \
-  "$root/tests/assets/unpack_table.cpp" "$work/none-out/table.cpp" "$work/none-out/table.s" "$core_lib" -lbrotlidec
+  "$root/tests/assets/unpack_table.cpp" "$work/none-out/table.cpp" "$work/none-out/table.s" "${core_libs[@]}" -lbrotlidec
 "$work/none-out/unpack" "$work/none-unpacked"
 [ -z "$(find "$work/none-unpacked" -type f 2>/dev/null)" ] || fail "empty folder gives entries"
 
@@ -91,7 +91,7 @@ add_subdirectory("$root/tools" tools)
 ulmix_add_asset_table(check_assets "$web")
 add_executable(unpack "$root/tests/assets/unpack_table.cpp")
 target_include_directories(unpack PRIVATE "$root/src")
-target_link_libraries(unpack PRIVATE check_assets "$core_lib" brotlidec Threads::Threads)
+target_link_libraries(unpack PRIVATE check_assets ${core_libs[*]} brotlidec Threads::Threads)
 CMAKE
 
 rebuild_and_compare() {

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <set>
 
-#include "core/asset_resolver.h"
+#include "core/assets/asset_resolver.h"
 #include "hand_table.h"
 
 namespace ulmix {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/asset_resolver.h"
+#include "core/assets/asset_resolver.h"
 #include "hand_table.h"
 
 namespace ulmix {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iostream>
 
-#include "core/asset_resolver.h"
+#include "core/assets/asset_resolver.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

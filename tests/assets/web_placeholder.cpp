@@ -7,7 +7,7 @@
 #include <regex>
 #include <set>
 
-#include "core/asset_resolver.h"
+#include "core/assets/asset_resolver.h"
 
 namespace ulmix {
 namespace {

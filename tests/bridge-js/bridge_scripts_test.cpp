@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/deep_link.h"
+#include "core/instance/deep_link.h"
 
 #include <array>
 #include <regex>

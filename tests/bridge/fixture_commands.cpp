@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-#include "core/application_commands.h"
+#include "core/bridge/application_commands.h"
 
 namespace {
 

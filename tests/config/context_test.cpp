@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/context.h"
+#include "core/config/context.h"
 #include "picture.h"
 
 namespace ulmix {

@@ -1,4 +1,4 @@
-#include "core/bridge_receiver.h"
+#include "core/bridge/bridge_receiver.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/random_bytes.h"
+#include "core/util/random_bytes.h"
 
 namespace ulmix {
 namespace {

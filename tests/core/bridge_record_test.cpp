@@ -1,4 +1,4 @@
-#include "core/bridge_record.h"
+#include "core/bridge/bridge_record.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/bridge_reply.h"
+#include "core/bridge/bridge_reply.h"
 
 #include <gtest/gtest.h>
 

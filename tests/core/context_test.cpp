@@ -1,4 +1,4 @@
-#include "core/context.h"
+#include "core/config/context.h"
 
 #include <gtest/gtest.h>
 

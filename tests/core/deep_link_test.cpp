@@ -1,4 +1,4 @@
-#include "core/deep_link.h"
+#include "core/instance/deep_link.h"
 
 #include <gtest/gtest.h>
 

@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/bridge_receiver.h"
-#include "core/bridge_record.h"
-#include "core/window_settings.h"
+#include "core/bridge/bridge_receiver.h"
+#include "core/bridge/bridge_record.h"
+#include "core/config/window_settings.h"
 
 namespace {
 

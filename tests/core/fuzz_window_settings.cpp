@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/strict_json.h"
-#include "core/window_settings.h"
+#include "core/util/strict_json.h"
+#include "core/config/window_settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace ulmix;

@@ -1,4 +1,4 @@
-#include "core/http_scope.h"
+#include "core/bridge/http_scope.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/invoke_key.h"
+#include "core/bridge/invoke_key.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/random_bytes.h"
+#include "core/util/random_bytes.h"
 
 namespace ulmix {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/open_address.h"
+#include "core/bridge/open_address.h"
 
 #include <gtest/gtest.h>
 

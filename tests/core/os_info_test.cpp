@@ -1,4 +1,4 @@
-#include "core/os_info.h"
+#include "core/bridge/os_info.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/ports.h"
+#include "core/http/ports.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

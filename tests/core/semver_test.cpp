@@ -1,4 +1,4 @@
-#include "core/semver.h"
+#include "core/util/semver.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/shortcut_accelerator.h"
+#include "core/bridge/shortcut_accelerator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/user_folders.h"
+#include "core/config/user_folders.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/web_request.h"
+#include "core/http/web_request.h"
 
 #include <gtest/gtest.h>
 

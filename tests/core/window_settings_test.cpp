@@ -1,4 +1,4 @@
-#include "core/window_settings.h"
+#include "core/config/window_settings.h"
 
 #include <gtest/gtest.h>
 

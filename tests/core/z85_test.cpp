@@ -1,4 +1,4 @@
-#include "core/z85.h"
+#include "core/util/z85.h"
 
 #include <gtest/gtest.h>
 

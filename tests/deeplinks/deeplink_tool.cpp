@@ -23,11 +23,11 @@
 #include <string_view>
 #include <thread>
 
-#include "core/command_line.h"
-#include "core/deep_link.h"
-#include "core/link_listener.h"
-#include "core/local_socket.h"
-#include "core/single_instance.h"
+#include "core/util/command_line.h"
+#include "core/instance/deep_link.h"
+#include "core/instance/link_listener.h"
+#include "core/instance/local_socket.h"
+#include "core/instance/single_instance.h"
 #include "hex.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/deep_link.h"
-#include "core/url.h"
-#include "core/utf8.h"
+#include "core/instance/deep_link.h"
+#include "core/util/url.h"
+#include "core/util/utf8.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/hand_off_line.h"
-#include "core/utf8.h"
+#include "core/instance/hand_off_line.h"
+#include "core/util/utf8.h"
 
 namespace {
 

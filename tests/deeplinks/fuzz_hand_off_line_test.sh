@@ -5,7 +5,7 @@ source "$(dirname "$0")/../fuzz_lib.sh"
 FUZZ_BUILD=${1:?build folder}
 here=$(cd "$(dirname "$0")" && pwd)
 fuzz_build fuzz_hand_off_line "$here/fuzz_hand_off_line.cpp" \
-  "$FUZZ_SRC"/core/hand_off_line.cpp "$FUZZ_SRC"/core/utf8.cpp
+  "$FUZZ_SRC"/core/instance/hand_off_line.cpp "$FUZZ_SRC"/core/util/utf8.cpp
 # Seeds (the first byte picks the piece size): a link, a CR before the LF,
 # text after the LF, bytes that are no UTF-8, a stream without an LF.
 printf '\x07ulmix://meeting?room=123\n' >corpus/link

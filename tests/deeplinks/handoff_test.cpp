@@ -31,9 +31,9 @@
 #include <thread>
 #include <vector>
 
-#include "core/link_listener.h"
-#include "core/local_socket.h"
-#include "core/single_instance.h"
+#include "core/instance/link_listener.h"
+#include "core/instance/local_socket.h"
+#include "core/instance/single_instance.h"
 #include "hex.h"
 
 extern char** environ;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/fatal.h"
+#include "core/util/fatal.h"
 #include "platform/linux/gio.scheme_registration.h"
 
 int main(int argc, char** argv) {

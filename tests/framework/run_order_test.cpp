@@ -7,7 +7,7 @@
 #include <fstream>
 #include <thread>
 
-#include "core/host_config.h"
+#include "core/config/host_config.h"
 #include "framework/builder.h"
 #include "framework/runtime_fixture.h"
 #include "framework/window_description.h"

@@ -1,6 +1,6 @@
 // The asset server on a real loopback socket, driven byte for byte.
 
-#include "core/asset_server.h"
+#include "core/assets/asset_server.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/http_body.h"
+#include "core/http/http_body.h"
 
 #include <gtest/gtest.h>
 

@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/http_body.h"
-#include "core/http_head_parser.h"
-#include "core/http_response.h"
-#include "core/http_target.h"
+#include "core/http/http_body.h"
+#include "core/http/http_head_parser.h"
+#include "core/http/http_response.h"
+#include "core/http/http_target.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/http_head_parser.h"
+#include "core/http/http_head_parser.h"
 
 #include <gtest/gtest.h>
 

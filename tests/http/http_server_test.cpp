@@ -1,6 +1,6 @@
 // The HTTP layer's own rules, with bounds and time-outs small enough to reach.
 
-#include "core/http_server.h"
+#include "core/http/http_server.h"
 
 #include <gtest/gtest.h>
 

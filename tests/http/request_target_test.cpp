@@ -1,4 +1,4 @@
-#include "core/http_target.h"
+#include "core/http/http_target.h"
 
 #include <gtest/gtest.h>
 

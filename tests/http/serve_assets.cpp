@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "core/asset_server.h"
+#include "core/assets/asset_server.h"
 #include "test_client.h"
 
 int main(int argc, char** argv) {

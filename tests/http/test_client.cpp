@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <stdexcept>
 
-#include "core/http_text.h"
+#include "core/http/http_text.h"
 
 namespace ulmix::testing {
 

@@ -5,8 +5,8 @@
 // Both replace the product's definitions at link time (the linker takes
 // these before looking in the static libraries).
 
-#include "core/context.h"
-#include "core/unwrap.h"
+#include "core/config/context.h"
+#include "core/util/unwrap.h"
 #include "host/bridge_modules.h"
 
 namespace ulmix {

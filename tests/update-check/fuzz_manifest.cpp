@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/semver.h"
+#include "core/util/semver.h"
 #include "core/update/manifest.h"
 #include "core/update/update_offer.h"
 

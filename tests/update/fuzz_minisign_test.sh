@@ -6,7 +6,7 @@ FUZZ_BUILD=${1:?build folder}
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck disable=SC2046
 fuzz_build fuzz_minisign "$here/fuzz_minisign.cpp" "$FUZZ_SRC"/core/update/minisign.cpp \
-  "$FUZZ_SRC"/core/update/signature.cpp "$FUZZ_SRC"/core/utf8.cpp $(pkg-config --cflags --libs libsodium)
+  "$FUZZ_SRC"/core/update/signature.cpp "$FUZZ_SRC"/core/util/utf8.cpp $(pkg-config --cflags --libs libsodium)
 # Seeds: a real key file and signature files of both forms, and their Base64.
 minisign -G -W -f -p key.pub -s key.sec >/dev/null
 printf 'ulmix' >package

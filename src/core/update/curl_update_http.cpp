@@ -7,8 +7,8 @@
 #include <mutex>
 #include <new>
 
-#include "core/host_config.h"
-#include "core/http_response.h"
+#include "core/config/host_config.h"
+#include "core/http/http_response.h"
 
 namespace ulmix::update {
 namespace {

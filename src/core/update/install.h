@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/host_config.h"
-#include "core/result.h"
+#include "core/config/host_config.h"
+#include "core/util/result.h"
 
 namespace ulmix::update {
 

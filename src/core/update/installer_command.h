@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/host_config.h"
+#include "core/config/host_config.h"
 
 namespace ulmix::update {
 

@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "core/unique_fd.h"
+#include "core/util/unique_fd.h"
 #include "core/update/installer_command.h"
 #include "core/update/os_error.h"
 

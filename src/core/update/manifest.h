@@ -8,9 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/result.h"
-#include "core/semver.h"
-#include "core/url.h"
+#include "core/util/result.h"
+#include "core/util/semver.h"
+#include "core/util/url.h"
 
 namespace ulmix::update {
 

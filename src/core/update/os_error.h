@@ -2,7 +2,7 @@
 // A system error as the update check reports it: "No such file or directory
 // (os error 2)".
 
-#include "core/result.h"
+#include "core/util/result.h"
 
 namespace ulmix::update {
 

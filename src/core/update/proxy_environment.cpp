@@ -1,6 +1,6 @@
 #include "core/update/proxy_environment.h"
 
-#include "core/http_text.h"
+#include "core/http/http_text.h"
 
 namespace ulmix::update {
 namespace {

@@ -1,7 +1,7 @@
 #include "core/update/signature.h"
 
 #include "core/update/minisign.h"
-#include "core/utf8.h"
+#include "core/util/utf8.h"
 
 namespace ulmix::update {
 namespace {

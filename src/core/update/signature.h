@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "core/result.h"
+#include "core/util/result.h"
 
 namespace ulmix::update {
 

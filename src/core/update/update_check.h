@@ -13,9 +13,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/host_config.h"
-#include "core/result.h"
-#include "core/semver.h"
+#include "core/config/host_config.h"
+#include "core/util/result.h"
+#include "core/util/semver.h"
 #include "core/update/install.h"
 #include "core/update/update_http.h"
 #include "core/update/update_offer.h"

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "core/random_bytes.h"
+#include "core/util/random_bytes.h"
 #include "core/update/os_error.h"
 
 namespace ulmix::update {

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/result.h"
-#include "core/unique_fd.h"
+#include "core/util/result.h"
+#include "core/util/unique_fd.h"
 
 namespace ulmix::update {
 

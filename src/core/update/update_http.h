@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "core/result.h"
+#include "core/util/result.h"
 
 namespace ulmix::update {
 

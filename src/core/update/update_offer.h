@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/result.h"
-#include "core/semver.h"
+#include "core/util/result.h"
+#include "core/util/semver.h"
 #include "core/update/manifest.h"
 
 namespace ulmix::update {

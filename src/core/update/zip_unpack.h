@@ -11,7 +11,7 @@
 #include <span>
 #include <string>
 
-#include "core/result.h"
+#include "core/util/result.h"
 #include "core/update/update_folder.h"
 
 namespace ulmix::update {

@@ -1,6 +1,6 @@
 #include "framework/commands/app_commands.h"
 
-#include "core/context.h"
+#include "core/config/context.h"
 #include "framework/runtime.h"
 
 namespace ulmix::framework {

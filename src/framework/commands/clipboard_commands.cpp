@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "core/command_fields.h"
+#include "core/bridge/command_fields.h"
 #include "framework/loop_answer.h"
 #include "framework/platform.h"
 

@@ -1,7 +1,7 @@
 #include "framework/commands/dialog_commands.h"
 
-#include "core/command_fields.h"
-#include "core/context.h"
+#include "core/bridge/command_fields.h"
+#include "core/config/context.h"
 #include "framework/message_box.h"
 
 namespace ulmix::framework {

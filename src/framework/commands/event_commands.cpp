@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cctype>
 
-#include "core/command_fields.h"
+#include "core/bridge/command_fields.h"
 #include "framework/commands/on_loop.h"
 #include "framework/runtime.h"
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/command_fields.h"
+#include "core/bridge/command_fields.h"
 #include "framework/loop_answer.h"
 #include "framework/platform.h"
 #include "framework/window_core.h"

@@ -2,7 +2,7 @@
 // The bridge's Dialog commands that choose files: `openDialog` and
 // `saveDialog`, shown modal to the window that sent them.
 
-#include "core/module_dispatcher.h"
+#include "core/bridge/module_dispatcher.h"
 #include "framework/app.h"
 
 namespace ulmix::framework {

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "core/command_fields.h"
+#include "core/bridge/command_fields.h"
 
 namespace ulmix::framework {
 namespace {

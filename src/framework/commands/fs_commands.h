@@ -1,7 +1,7 @@
 #pragma once
 // The bridge's Fs commands: every path is checked against the file scope.
 
-#include "core/module_dispatcher.h"
+#include "core/bridge/module_dispatcher.h"
 #include "framework/app.h"
 
 namespace ulmix::framework {

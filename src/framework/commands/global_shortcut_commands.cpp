@@ -5,8 +5,8 @@
 #include <mutex>
 #include <optional>
 
-#include "core/command_fields.h"
-#include "core/shortcut_accelerator.h"
+#include "core/bridge/command_fields.h"
+#include "core/bridge/shortcut_accelerator.h"
 #include "framework/loop_answer.h"
 #include "framework/platform.h"
 

@@ -4,7 +4,7 @@
 // step, as the event "velmo://global-shortcut" whose payload is the
 // shortcut's text as the page registered it.
 
-#include "core/module_dispatcher.h"
+#include "core/bridge/module_dispatcher.h"
 #include "framework/app.h"
 
 namespace ulmix::framework {

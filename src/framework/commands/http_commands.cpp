@@ -6,10 +6,10 @@
 #include <mutex>
 #include <set>
 
-#include "core/command_fields.h"
-#include "core/context.h"
-#include "core/http_scope.h"
-#include "core/web_request.h"
+#include "core/bridge/command_fields.h"
+#include "core/config/context.h"
+#include "core/bridge/http_scope.h"
+#include "core/http/web_request.h"
 
 namespace ulmix::framework {
 namespace {

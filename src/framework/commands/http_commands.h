@@ -8,7 +8,7 @@
 // milliseconds) and `responseType` ("text", the default, "json" or
 // "binary"). It answers {url, status, headers, rawHeaders, data}.
 
-#include "core/module_dispatcher.h"
+#include "core/bridge/module_dispatcher.h"
 #include "framework/app.h"
 
 namespace ulmix::framework {

@@ -1,7 +1,7 @@
 #include "framework/commands/notification_commands.h"
 
-#include "core/command_fields.h"
-#include "core/context.h"
+#include "core/bridge/command_fields.h"
+#include "core/config/context.h"
 #include "framework/commands/on_loop.h"
 #include "framework/platform.h"
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "core/bridge_reply.h"
+#include "core/bridge/bridge_reply.h"
 #include "framework/app.h"
 
 namespace ulmix::framework {

@@ -1,7 +1,7 @@
 #include "framework/commands/os_commands.h"
 
-#include "core/os_info.h"
-#include "core/user_folders.h"
+#include "core/bridge/os_info.h"
+#include "core/config/user_folders.h"
 
 namespace ulmix::framework {
 

@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/command_fields.h"
-#include "core/context.h"
-#include "core/path_text.h"
-#include "core/user_folders.h"
+#include "core/bridge/command_fields.h"
+#include "core/config/context.h"
+#include "core/util/path_text.h"
+#include "core/config/user_folders.h"
 
 namespace ulmix::framework {
 namespace {

@@ -2,7 +2,7 @@
 // The bridge's Path commands: path arithmetic, and the user's and the
 // application's folders.
 
-#include "core/module_dispatcher.h"
+#include "core/bridge/module_dispatcher.h"
 #include "framework/app.h"
 
 namespace ulmix::framework {

@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "core/command_fields.h"
-#include "core/relaunch.h"
+#include "core/bridge/command_fields.h"
+#include "core/instance/relaunch.h"
 
 namespace ulmix::framework {
 namespace {

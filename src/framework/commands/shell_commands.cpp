@@ -1,8 +1,8 @@
 #include "framework/commands/shell_commands.h"
 
-#include "core/command_fields.h"
-#include "core/context.h"
-#include "core/open_address.h"
+#include "core/bridge/command_fields.h"
+#include "core/config/context.h"
+#include "core/bridge/open_address.h"
 #include "framework/commands/on_loop.h"
 #include "framework/platform.h"
 

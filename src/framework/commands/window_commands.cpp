@@ -6,8 +6,8 @@
 #include <map>
 #include <string_view>
 
-#include "core/command_fields.h"
-#include "core/window_settings.h"
+#include "core/bridge/command_fields.h"
+#include "core/config/window_settings.h"
 #include "framework/commands/on_loop.h"
 #include "framework/runtime.h"
 #include "framework/window_core.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/result.h"
+#include "core/util/result.h"
 
 namespace ulmix::platform {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "core/desktop_entry.h"
+#include "core/instance/desktop_entry.h"
 #include "platform/linux/glib.handle.h"
 
 namespace ulmix::platform {

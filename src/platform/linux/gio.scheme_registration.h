@@ -4,7 +4,7 @@
 // x-scheme-handler/<scheme> through GIO. Defined in
 // gio.scheme_registration.cpp.
 
-#include "core/result.h"
+#include "core/util/result.h"
 #include "framework/platform.h"
 
 namespace ulmix::platform {

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "core/result.h"
+#include "core/util/result.h"
 #include "framework/platform.h"
 #include "platform/linux/glib.handle.h"
 #include "platform/linux/gtk.tray_menu.h"

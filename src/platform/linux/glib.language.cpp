@@ -2,7 +2,7 @@
 
 #include <glib.h>
 
-#include "core/os_info.h"
+#include "core/bridge/os_info.h"
 
 namespace ulmix::platform {
 

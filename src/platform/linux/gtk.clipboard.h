@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "core/result.h"
+#include "core/util/result.h"
 
 namespace ulmix::platform {
 

@@ -5,7 +5,7 @@
 
 #include <span>
 
-#include "core/result.h"
+#include "core/util/result.h"
 #include "framework/platform.h"
 #include "platform/linux/glib.handle.h"
 

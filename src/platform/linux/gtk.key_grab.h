@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "core/result.h"
+#include "core/util/result.h"
 
 namespace ulmix::platform {
 

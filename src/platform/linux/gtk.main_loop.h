@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "core/result.h"
+#include "core/util/result.h"
 
 namespace ulmix::platform {
 

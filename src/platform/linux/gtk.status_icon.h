@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/result.h"
+#include "core/util/result.h"
 #include "framework/platform.h"
 #include "platform/linux/glib.handle.h"
 #include "platform/linux/gtk.tray_menu.h"

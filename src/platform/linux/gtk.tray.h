@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "core/result.h"
+#include "core/util/result.h"
 #include "framework/platform.h"
 #include "platform/linux/gio.status_notifier_item.h"
 #include "platform/linux/gtk.status_icon.h"

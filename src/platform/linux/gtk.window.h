@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "core/result.h"
+#include "core/util/result.h"
 #include "framework/platform.h"
 #include "platform/linux/glib.handle.h"
 #include "platform/linux/wkg.bridge_file_drop.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "core/deep_link.h"
+#include "core/instance/deep_link.h"
 #include "platform/linux/gtk.monitor.h"
 #include "platform/linux/gtk.window.h"
 

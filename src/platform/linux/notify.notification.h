@@ -1,7 +1,7 @@
 #pragma once
 // Desktop notifications over D-Bus, through libnotify.
 
-#include "core/result.h"
+#include "core/util/result.h"
 #include "framework/platform.h"
 
 namespace ulmix::platform {

@@ -1,0 +1,71 @@
+#include "core/assets/asset_server.h"
+
+#include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <thread>
+
+#include "core/assets/asset_resolver.h"
+#include "core/http/http_server.h"
+
+namespace ulmix {
+namespace {
+
+// One write, so that the line is not interleaved with another thread's.
+void report_end(std::string_view message, std::string_view description) {
+  std::string line(message);
+  line.append(": ").append(description).append("\n");
+  std::string_view rest = line;
+  while (!rest.empty()) {
+    ssize_t written = ::write(STDERR_FILENO, rest.data(), rest.size());
+    if (written <= 0) break;
+    rest.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+// Every request decodes its entry anew into fresh buffers (the body, the
+// decoder's ring buffer of up to 16 MB). By default glibc hands blocks of
+// that size out as new mappings and returns them on release, so each request
+// pays page faults for every byte it decodes, which costs more than the
+// decoding itself. Serving them from the heap and keeping released memory up
+// to a bound lets the next request reuse the same pages.
+void keep_decode_buffers_warm() {
+#ifdef __GLIBC__
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+#endif
+}
+
+}  // namespace
+
+Result<void> start_asset_server(std::uint16_t port, const AssetTable& table) {
+  try {
+    std::thread(run_asset_server, port, std::cref(table)).detach();
+  } catch (const std::system_error&) {
+    return Error{"failed to spawn thread"};
+  }
+  return {};
+}
+
+void run_asset_server(std::uint16_t port, const AssetTable& table) {
+  auto server = HttpServer::bind("localhost", port);
+  if (!server) return report_end("Unable to spawn server", server.error().message);
+  if (auto started = (*server)->start(); !started) {
+    return report_end("Unable to spawn server", started.error().message);
+  }
+  keep_decode_buffers_warm();
+  auto served = (*server)->serve([&table](std::string_view path) -> std::optional<HttpResponse> {
+    auto asset = resolve_asset(table, path);
+    if (!asset) return std::nullopt;
+    return HttpResponse{200, std::move(asset->content_type), std::move(asset->security_policy),
+                        std::move(asset->body)};
+  });
+  if (!served) report_end("unable to setup response", served.error().message);
+}
+
+}  // namespace ulmix

@@ -1,0 +1,66 @@
+#pragma once
+// The host's end of the bridge: every text a document posts is checked and
+// handled here, on the event-loop thread, in the order the texts arrive.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "core/bridge/bridge_record.h"
+#include "core/bridge/bridge_reply.h"
+#include "core/bridge/invoke_key.h"
+#include "core/bridge/module_dispatcher.h"
+
+namespace ulmix {
+
+struct BridgeMessage {
+  std::string_view text;
+  std::string_view document_url;  // the sending document's current address
+  std::string_view window_label;
+};
+
+class BridgeReceiver {
+ public:
+  // Whether a document address belongs to the application (the base URL's
+  // scheme, host and port).
+  using OriginCheck = std::function<bool(std::string_view url)>;
+  // Hands a "plugin:" command to the plug-in `name`; false when no plug-in
+  // has that name. A plug-in answers, or not, through the Responder.
+  using PluginRoute = std::function<bool(std::string_view name, std::string_view command,
+                                         const CommandRecord&, const Responder&)>;
+  // Application commands; unset when the application registers none.
+  using ApplicationCommands =
+      std::function<void(const CommandRecord&, const CommandOrigin&, const Responder&)>;
+  // Receives a complete line (line break included) for standard error.
+  using Diagnostics = std::function<void(std::string_view line)>;
+
+  struct Parts {
+    const InvokeKey* key;
+    OriginCheck is_application_origin;
+    const ModuleDispatcher* modules;
+    PluginRoute plugins;
+    ApplicationCommands application;
+    Diagnostics diagnostics = write_to_stderr;
+  };
+
+  explicit BridgeReceiver(Parts parts) : parts_(std::move(parts)) {}
+
+  // `reply_to` evaluates a script in the window that sent the text. Throws
+  // nothing: a record whose handling fails is dropped with a line on the
+  // diagnostics.
+  void receive(const BridgeMessage& message, const ScriptSink& reply_to) const;
+
+  static void write_to_stderr(std::string_view line);
+
+ private:
+  void handle(const BridgeMessage& message, const ScriptSink& reply_to) const;
+  void drop(const std::string& line) const noexcept;
+
+  Parts parts_;
+};
+
+// The texts the channel script posts for mouse presses and moves; they serve
+// windows without decorations and are consumed before any command handling.
+bool is_mouse_text(std::string_view text);
+
+}  // namespace ulmix

@@ -1,0 +1,101 @@
+#pragma once
+// The bridge's module commands: the record's arguments are decoded against the
+// thirteen modules and their command names, refused with the allow-list texts
+// where they must be, and run as tasks of the worker pool. What each command
+// does is registered in the ModuleTable; a known command with nothing
+// registered answers "not implemented".
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "core/bridge/bridge_reply.h"
+#include "core/util/result.h"
+
+namespace ulmix {
+
+// The window and document a command came from.
+struct CommandOrigin {
+  std::string window_label;
+  std::string document_url;
+};
+
+// A decoded module command. For Window `manage`, `label` is the window the
+// operation acts on (the sender's when the page gave none), `operation` the
+// operation type and `payload` its payload (null when absent).
+struct ModuleCommand {
+  std::string module;
+  std::string name;
+  nlohmann::json message;  // the whole `message` object, `cmd` included
+  CommandOrigin origin;
+  std::string label;
+  std::string operation;
+  nlohmann::json payload;
+};
+
+// Runs on a worker thread; null is the answer of a command without a result.
+using CommandHandler = std::function<CommandResult(const ModuleCommand&)>;
+
+// Whether a decoded command is answered on the thread that received it
+// instead of as a task: only for work that neither waits nor blocks (a
+// constant, a window operation that is queued anyway), which as a task would
+// cost two thread hand-overs for nothing.
+using RunsInline = std::function<bool(const ModuleCommand&)>;
+
+class ModuleTable {
+ public:
+  struct Entry {
+    CommandHandler handler;
+    RunsInline runs_inline;  // unset: always a task
+  };
+
+  void add(std::string module, std::string command, CommandHandler handler, RunsInline runs_inline = {});
+  const Entry* find(std::string_view module, std::string_view command) const;
+
+ private:
+  std::map<std::pair<std::string, std::string>, Entry, std::less<>> handlers_;
+};
+
+// For add: the command is always answered inline.
+bool always_inline(const ModuleCommand&);
+
+// The handlers whose answers are fixed constants.
+void add_constant_commands(ModuleTable& table);
+
+std::span<const std::string_view> module_names();
+std::span<const std::string_view> module_commands(std::string_view module);
+std::span<const std::string_view> window_operations();
+
+// "'" + feature + "' not in the allowlist".
+std::string allowlist_refusal(std::string_view feature);
+
+// Decodes the arguments of a record whose `__velmoModule` is `module`.
+Result<ModuleCommand> decode_module_command(std::string_view module,
+                                            const nlohmann::json& arguments,
+                                            const CommandOrigin& origin);
+
+class ModuleDispatcher {
+ public:
+  using Spawn = std::function<void(std::function<void()>)>;
+  using Reply = std::function<void(const CommandResult&)>;
+
+  ModuleDispatcher(ModuleTable table, Spawn spawn)
+      : table_(std::move(table)), spawn_(std::move(spawn)) {}
+
+  // Decoding failures are answered at once; a decoded command is answered
+  // when its task ends.
+  void dispatch(std::string_view module, const nlohmann::json& arguments,
+                const CommandOrigin& origin, Reply reply) const;
+
+ private:
+  ModuleTable table_;
+  Spawn spawn_;
+};
+
+}  // namespace ulmix

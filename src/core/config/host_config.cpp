@@ -1,0 +1,37 @@
+#include "core/config/host_config.h"
+
+#include "core/config/build_settings.h"
+
+namespace ulmix {
+
+UpdatePlatform update_platform() {
+  return {std::string(build_settings::update_target), std::string(build_settings::update_arch)};
+}
+
+Result<HostConfig> compiled_host_config() {
+  const std::string host(build_settings::update_host);
+  Result<Url> update_endpoint = Url::parse("https://" + host + "/releases/latest.json");
+  if (!update_endpoint) return update_endpoint.error();
+  Result<Url> http_scope_root = Url::parse("https://" + host + "/");
+  if (!http_scope_root) return http_scope_root.error();
+
+  HostConfig config;
+  config.product_name = "Ulmix";
+  config.version = "2.2.4";
+  config.app_identifier = "Ulmix";
+  config.windows = {main_window_settings()};
+  config.distribution_location = PagePath{"../src"};
+  config.development_location = PagePath{"../src"};
+  config.http_scope = {std::move(http_scope_root.value())};
+  config.updater_active = true;
+  config.updater_dialog = true;
+  config.updater_endpoints = {std::move(update_endpoint.value())};
+  config.updater_public_key = std::string(build_settings::updater_public_key);
+  config.updater_install_mode = InstallMode::passive;
+  config.tray_icon_path = "icons/icon.ico";
+  config.icon_files = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png", "icons/icon.icns",
+                       "icons/icon.ico"};
+  return config;
+}
+
+}  // namespace ulmix

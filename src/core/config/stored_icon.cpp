@@ -1,0 +1,11 @@
+#include "core/config/stored_icon.h"
+
+// Laid down by the assembler file that the build generates (tools/icon).
+extern "C" const std::uint8_t ulmix_stored_icon_begin[];
+extern "C" const std::uint8_t ulmix_stored_icon_end[];
+
+namespace ulmix {
+
+std::span<const std::uint8_t> stored_icon() { return {ulmix_stored_icon_begin, ulmix_stored_icon_end}; }
+
+}  // namespace ulmix

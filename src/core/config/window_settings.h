@@ -1,0 +1,94 @@
+#pragma once
+// The record that describes one window and its web view: window `main` at
+// start, and any window a page asks the bridge for, read from JSON.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "core/config/location.h"
+#include "core/util/result.h"
+
+namespace ulmix {
+
+enum class Theme { light, dark };
+enum class TitleBarStyle { visible, transparent, overlay };
+
+struct LogicalSize {
+  double width = 0;
+  double height = 0;
+  friend bool operator==(const LogicalSize&, const LogicalSize&) = default;
+};
+
+struct LogicalPosition {
+  double x = 0;
+  double y = 0;
+  friend bool operator==(const LogicalPosition&, const LogicalPosition&) = default;
+};
+
+// Runtime switches of a web view whose record names none.
+inline constexpr std::string_view default_browser_args = "--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection";
+
+struct WindowSettings {
+  std::string label = "main";
+  Location url = PagePath{"index.html"};
+  std::optional<std::string> user_agent;
+  bool file_drop_enabled = true;
+  bool center = false;
+  std::optional<double> x;
+  std::optional<double> y;
+  double width = 800;
+  double height = 600;
+  std::optional<double> min_width;
+  std::optional<double> min_height;
+  std::optional<double> max_width;
+  std::optional<double> max_height;
+  bool resizable = true;
+  bool maximizable = true;
+  bool minimizable = true;
+  bool closable = true;
+  std::string title = "Velmo App";
+  bool fullscreen = false;
+  bool focus = true;  // kept; window creation does not read it
+  bool transparent = false;
+  bool maximized = false;
+  bool visible = true;
+  bool decorations = true;
+  bool always_on_top = false;
+  bool content_protected = false;
+  bool skip_taskbar = false;
+  std::optional<Theme> theme;  // none: follow the system's setting
+  TitleBarStyle title_bar_style = TitleBarStyle::visible;  // kept, not read
+  bool hidden_title = false;                              // kept, not read
+  bool accept_first_mouse = false;
+  std::optional<std::string> tabbing_identifier;  // kept, not read
+  std::optional<std::string> additional_browser_args;
+
+  // Each pair applies only when both of its values are given.
+  std::optional<LogicalSize> min_size() const;
+  std::optional<LogicalSize> max_size() const;
+  std::optional<LogicalPosition> position() const;
+
+  // `additional_browser_args`, or the default switches when it is none.
+  std::string browser_args() const;
+
+  friend bool operator==(const WindowSettings&, const WindowSettings&) = default;
+};
+
+// Window `main` as this host opens it: maximized, at least 950 x 650, no
+// minimize button.
+WindowSettings main_window_settings();
+
+// Reads a record from a JSON object. Keys are exact (case included); each of
+// the fields listed with an alternative key ("userAgent" or "user-agent")
+// takes either one. A key that is no field's, a field given twice, a value of
+// the wrong JSON type or null for a value that is not optional makes the
+// whole record invalid; the error names the key.
+Result<WindowSettings> read_window_settings(const nlohmann::json& object);
+
+// The same from JSON text, where a key written twice is refused too.
+Result<WindowSettings> parse_window_settings(std::string_view json_text);
+
+}  // namespace ulmix

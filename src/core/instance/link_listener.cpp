@@ -1,0 +1,196 @@
+#include "core/instance/link_listener.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <optional>
+#include <vector>
+
+#include "core/instance/local_socket.h"
+#include "core/util/report.h"
+#include "core/instance/single_instance.h"
+#include "core/util/unique_fd.h"
+
+namespace ulmix {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// After an accept failure such as running out of descriptors, the pending
+// connection stays ready; the listener rests this long before it tries again.
+constexpr std::chrono::milliseconds accept_pause{100};
+
+// A failure that ends this thread only: the text goes where the fatal
+// messages go, and the process runs on.
+void stop_thread_with(std::string_view message, std::string_view description = {}) {
+  std::string line(message);
+  if (!description.empty()) {
+    line += ": ";
+    line += description;
+  }
+  line += '\n';
+  std::string_view rest = line;
+  while (!rest.empty()) {
+    ssize_t written = ::write(STDERR_FILENO, rest.data(), rest.size());
+    if (written <= 0) break;
+    rest.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+// One connected client and what it has sent so far.
+struct Client {
+  UniqueFd socket;
+  Clock::time_point deadline;
+  HandOffLineReader line;
+};
+
+struct ReadOutcome {
+  HandOffLineReader::State state = HandOffLineReader::State::more;
+  std::optional<std::string> error;
+};
+
+// Takes what the client has sent. The line ends at the first LF or at the
+// client's close; a reset counts as the close, any other failure ends it
+// with an error.
+ReadOutcome read_available(Client& client) {
+  using State = HandOffLineReader::State;
+  char buffer[hand_off_reader_buffer_size];
+  for (;;) {
+    ssize_t got = ::recv(client.socket.get(), buffer, sizeof buffer, MSG_DONTWAIT);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return {};
+    if (got < 0 && errno == ECONNRESET) return {State::complete, std::nullopt};
+    if (got < 0) return {State::complete, system_error_text(errno)};
+    if (got == 0) return {State::complete, std::nullopt};
+    State state = client.line.feed(std::string_view(buffer, static_cast<std::size_t>(got)));
+    if (state != State::more) return {state, std::nullopt};
+  }
+}
+
+class Listener {
+ public:
+  Listener(UniqueFd socket, const LinkHandler& handler) : socket_(std::move(socket)), handler_(handler) {}
+
+  void run() {
+    std::vector<pollfd> waits;
+    for (;;) {
+      Clock::time_point now = Clock::now();
+      const bool accepting = clients_.size() < hand_off_max_clients && now >= resting_until_;
+      waits.clear();
+      waits.push_back({socket_.get(), static_cast<short>(accepting ? POLLIN : 0), 0});
+      for (const Client& client : clients_) waits.push_back({client.socket.get(), POLLIN, 0});
+      int ready = ::poll(waits.data(), waits.size(), wait_ms(now));
+      if (ready < 0 && errno != EINTR) {
+        report(ReportLevel::error, "Incoming connection failed: " + system_error_text(errno));
+        continue;
+      }
+      // Clients first, in the order they connected, then the new ones.
+      std::vector<Client> open;
+      open.reserve(clients_.size());
+      now = Clock::now();
+      for (std::size_t i = 0; i < clients_.size(); ++i) {
+        Client& client = clients_[i];
+        if (ready > 0 && waits[i + 1].revents != 0 && !serve(client)) continue;
+        if (now >= client.deadline) {
+          report(ReportLevel::error, "Error reading incoming connection: timed out");
+          continue;
+        }
+        open.push_back(std::move(client));
+      }
+      clients_ = std::move(open);
+      if (ready > 0 && (waits[0].revents & POLLIN) != 0) accept_waiting();
+    }
+  }
+
+ private:
+  // Until the next deadline or the end of a pause; no limit without either.
+  int wait_ms(Clock::time_point now) const {
+    std::optional<Clock::time_point> until;
+    for (const Client& client : clients_) until = std::min(until.value_or(client.deadline), client.deadline);
+    if (now < resting_until_) until = std::min(until.value_or(resting_until_), resting_until_);
+    if (!until) return -1;
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(*until - now).count();
+    return static_cast<int>(std::max<decltype(left)>(left, 0));
+  }
+
+  // False once the client is done with: its line handed over, or dropped.
+  bool serve(Client& client) {
+    ReadOutcome outcome = read_available(client);
+    switch (outcome.state) {
+      case HandOffLineReader::State::more: return true;
+      case HandOffLineReader::State::too_long:
+        report(ReportLevel::error, "Error reading incoming connection: line longer than " +
+                                       std::to_string(hand_off_line_limit) + " bytes");
+        return false;
+      case HandOffLineReader::State::complete: {
+        HandOffLineReader::Line line = client.line.take(std::move(outcome.error));
+        if (line.error) report(ReportLevel::error, "Error reading incoming connection: " + *line.error);
+        handler_(line.text);
+        return false;
+      }
+    }
+    return false;
+  }
+
+  void accept_waiting() {
+    while (clients_.size() < hand_off_max_clients) {
+      UniqueFd connection(::accept4(socket_.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+      if (!connection) {
+        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == ECONNABORTED) return;
+        report(ReportLevel::error, "Incoming connection failed: " + system_error_text(errno));
+        resting_until_ = Clock::now() + accept_pause;
+        return;
+      }
+      auto peer = peer_user(connection.get());
+      if (!peer || *peer != ::getuid()) {
+        report(ReportLevel::error,
+               "Incoming connection failed: " +
+                   (peer ? "peer belongs to user " + std::to_string(*peer) : peer.error().message));
+        continue;
+      }
+      clients_.push_back(
+          {std::move(connection), Clock::now() + std::chrono::milliseconds(hand_off_read_limit_ms), {}});
+    }
+  }
+
+  UniqueFd socket_;
+  const LinkHandler& handler_;
+  std::vector<Client> clients_;
+  Clock::time_point resting_until_{};
+};
+
+}  // namespace
+
+void run_link_listener(const LinkHandler& handler) {
+  auto identifier = instance_identifier();
+  if (!identifier) {
+    stop_thread_with("listen() called before prepare()");
+    return;
+  }
+  auto paths = instance_socket_paths(*identifier);
+  if (!paths) {
+    stop_thread_with("Can't create listener", paths.error().message);
+    return;
+  }
+  auto listener = listen_as_instance(*paths);
+  if (!listener) {
+    stop_thread_with("Can't create listener", listener.error().message);
+    return;
+  }
+  // Accepting must never block the thread that reads every other client.
+  int flags = ::fcntl(listener->socket.get(), F_GETFL);
+  if (flags < 0 || ::fcntl(listener->socket.get(), F_SETFL, flags | O_NONBLOCK) != 0) {
+    stop_thread_with("Can't create listener", system_error_text(errno));
+    return;
+  }
+  // The lock stays held for the life of the thread, as the socket does.
+  UniqueFd lock = std::move(listener->lock);
+  Listener(std::move(listener->socket), handler).run();
+}
+
+}  // namespace ulmix

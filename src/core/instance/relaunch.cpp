@@ -1,0 +1,100 @@
+#include "core/instance/relaunch.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/instance/local_socket.h"
+#include "core/util/unique_fd.h"
+
+extern char** environ;
+
+namespace ulmix {
+namespace {
+
+// Names the read end of a pipe whose write end only the replaced process
+// held: it reads end-of-file once that process has ended (a zombie too).
+constexpr const char* wait_variable = "ULMIX_RELAUNCH_WAIT_FD";
+constexpr int wait_limit_ms = 10000;
+
+std::vector<std::string> own_arguments() {
+  std::ifstream file("/proc/self/cmdline", std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::vector<std::string> arguments;
+  std::string::size_type start = 0;
+  while (start < text.size()) {
+    auto end = text.find('\0', start);
+    if (end == std::string::npos) end = text.size();
+    arguments.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return arguments;
+}
+
+}  // namespace
+
+Result<void> start_replacement_instance() {
+  std::vector<std::string> arguments = own_arguments();
+  if (arguments.empty()) return Error{"relaunch: the process's own arguments cannot be read"};
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) return Error{"relaunch: " + system_error_text(errno)};
+  UniqueFd read_end(ends[0]);
+  const int write_end = ends[1];  // held open until this process ends
+
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry; ++entry) {
+    if (std::string_view(*entry).starts_with(std::string(wait_variable) + "=")) continue;
+    environment.emplace_back(*entry);
+  }
+  environment.push_back(std::string(wait_variable) + "=" + std::to_string(read_end.get()));
+  std::vector<char*> argv;
+  for (auto& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (auto& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+
+  // The read end alone crosses into the new process.
+  ::fcntl(read_end.get(), F_SETFD, 0);
+  pid_t child = 0;
+  int failed = ::posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv.data(), envp.data());
+  ::fcntl(read_end.get(), F_SETFD, FD_CLOEXEC);
+  if (failed != 0) {
+    ::close(write_end);
+    return Error{"relaunch: " + system_error_text(failed)};
+  }
+  return {};
+}
+
+void wait_for_replaced_instance() {
+  const char* value = std::getenv(wait_variable);
+  if (!value) return;
+  std::string text(value);
+  ::unsetenv(wait_variable);
+  int fd = -1;
+  auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), fd);
+  if (failure != std::errc{} || end != text.data() + text.size() || fd < 0) return;
+  UniqueFd pipe(fd);
+  ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+  pollfd watched{fd, POLLIN, 0};
+  for (int waited = 0; waited < wait_limit_ms; waited += 100) {
+    int ready = ::poll(&watched, 1, 100);
+    if (ready < 0 && errno != EINTR) return;
+    if (ready > 0) {
+      char byte;
+      ssize_t got = ::read(fd, &byte, 1);
+      if (got <= 0 && !(got < 0 && errno == EINTR)) return;  // end of file: it has ended
+    }
+  }
+}
+
+}  // namespace ulmix

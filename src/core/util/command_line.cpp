@@ -1,0 +1,40 @@
+#include "core/util/command_line.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "core/util/unique_fd.h"
+
+namespace ulmix {
+
+std::vector<std::string> command_line_arguments() {
+  UniqueFd file(::open("/proc/self/cmdline", O_RDONLY | O_CLOEXEC));
+  if (!file) return {};
+  std::string all;
+  char buffer[4096];
+  for (;;) {
+    ssize_t got = ::read(file.get(), buffer, sizeof buffer);
+    if (got < 0) return {};
+    if (got == 0) break;
+    all.append(buffer, static_cast<std::size_t>(got));
+  }
+  // Each argument ends with a NUL; the first is the program's name.
+  std::vector<std::string> arguments;
+  std::size_t start = all.find('\0');
+  if (start == std::string::npos) return {};
+  for (++start; start < all.size();) {
+    std::size_t end = all.find('\0', start);
+    if (end == std::string::npos) end = all.size();
+    arguments.push_back(all.substr(start, end - start));
+    start = end + 1;
+  }
+  return arguments;
+}
+
+std::optional<std::string> first_command_line_argument() {
+  std::vector<std::string> arguments = command_line_arguments();
+  if (arguments.empty()) return std::nullopt;
+  return arguments.front();
+}
+
+}  // namespace ulmix

@@ -1,0 +1,22 @@
+#include "core/util/random_bytes.h"
+
+#include <sys/random.h>
+
+#include <cerrno>
+
+namespace ulmix {
+
+bool fill_random(std::span<std::uint8_t> bytes) {
+  std::size_t filled = 0;
+  while (filled < bytes.size()) {
+    ssize_t got = ::getrandom(bytes.data() + filled, bytes.size() - filled, 0);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    filled += static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+}  // namespace ulmix

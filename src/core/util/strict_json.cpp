@@ -1,0 +1,68 @@
+#include "core/util/strict_json.h"
+
+#include <exception>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace ulmix {
+namespace {
+
+using nlohmann::json;
+
+// Thrown from the parser's callback to stop reading at once.
+struct TooDeep {};
+
+// The library's messages start with an identifier in brackets that means
+// nothing to a reader of the error.
+std::string without_exception_id(std::string message) {
+  if (message.starts_with("[json.exception.")) {
+    auto end = message.find("] ");
+    if (end != std::string::npos) message.erase(0, end + 2);
+  }
+  return message;
+}
+
+}  // namespace
+
+Result<json> read_json(std::string_view text, JsonKeys keys) {
+  std::vector<std::set<std::string>> open_objects;
+  std::optional<std::string> repeated;
+  auto watch = [&](int depth, json::parse_event_t event, json& parsed) {
+    using Event = json::parse_event_t;
+    // `depth` counts the arrays and objects around the one starting here.
+    if ((event == Event::object_start || event == Event::array_start) &&
+        depth >= max_json_nesting) {
+      throw TooDeep{};
+    }
+    if (keys != JsonKeys::unique) return true;
+    if (event == Event::object_start) {
+      open_objects.emplace_back();
+    } else if (event == Event::object_end) {
+      open_objects.pop_back();
+    } else if (event == Event::key && !repeated && !open_objects.empty()) {
+      const auto& key = parsed.get_ref<const std::string&>();
+      if (!open_objects.back().insert(key).second) repeated = key;
+    }
+    return true;
+  };
+  try {
+    json value = json::parse(text.begin(), text.end(), watch);
+    if (repeated) return Error{"duplicate key \"" + *repeated + "\""};
+    return value;
+  } catch (const TooDeep&) {
+    return Error{"nesting deeper than " + std::to_string(max_json_nesting) + " levels"};
+  } catch (const json::exception& failure) {
+    // Syntax errors, and numbers out of range such as 1e999.
+    return Error{without_exception_id(failure.what())};
+  } catch (const std::exception& failure) {
+    return Error{failure.what()};
+  }
+}
+
+Result<json> parse_json_unique_keys(std::string_view text) {
+  return read_json(text, JsonKeys::unique);
+}
+
+}  // namespace ulmix

@@ -1,0 +1,33 @@
+#pragma once
+// JSON text read from outside (a page's records, a window request) into a
+// value, whatever the text holds: every failure comes back as an Error with
+// the parser's words, never as an exception.
+//
+// Copying, comparing and writing a value walk it recursively, so the nesting
+// of arrays and objects is bounded while reading, before anything else
+// touches the value. nlohmann::json also keeps the last of two equal keys
+// silently; a record whose field is given twice can be refused instead.
+
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "core/util/result.h"
+
+namespace ulmix {
+
+// Deepest nesting of arrays and objects that a reader accepts; the value
+// `[[1]]` is nested two levels deep.
+inline constexpr int max_json_nesting = 128;
+
+enum class JsonKeys { last_wins, unique };
+
+// The parsed value; an error for text that is not JSON, for a number beyond
+// the range of a double, for nesting deeper than max_json_nesting and, with
+// JsonKeys::unique, for a key repeated inside any one object.
+Result<nlohmann::json> read_json(std::string_view text, JsonKeys keys = JsonKeys::last_wins);
+
+// read_json with JsonKeys::unique.
+Result<nlohmann::json> parse_json_unique_keys(std::string_view text);
+
+}  // namespace ulmix
