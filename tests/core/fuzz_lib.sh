@@ -36,7 +36,7 @@ fuzz_run() {
   printf '%s\n' "$target" "${@/#/$fuzz_src/core/}" |
     xargs -P 4 -I{} sh -c 'clang++ "$@" -c "$0" -o "$(basename "$0").o"' {} "${flags[@]}"
   local objects=("$(basename "$target").o")
-  for source in "$@"; do objects+=("$source.o"); done
+  for source in "$@"; do objects+=("$(basename "$source").o"); done
   clang++ -fsanitize=fuzzer,address,undefined "${objects[@]}" -o "$FUZZ_NAME"
   HOME=$FUZZ_OUT ASAN_OPTIONS=detect_leaks=1 "./$FUZZ_NAME" -max_total_time="$seconds" \
     -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 corpus \
