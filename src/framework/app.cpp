@@ -12,20 +12,13 @@ std::optional<Window> AppHandle::get_window(std::string_view label) const {
 
 std::vector<std::string> AppHandle::window_labels() const { return runtime_->window_labels(); }
 
-Result<void> AppHandle::run_on_main_thread(std::function<void()> work) const {
-  if (runtime_->on_loop_thread()) {
-    work();
-    return {};
-  }
-  if (!runtime_->post(std::move(work))) return Error{loop_stopped_error};
-  return {};
-}
+EventLoop& AppHandle::loop() const { return *runtime_; }
 
 void AppHandle::emit(std::string_view event, const nlohmann::json& payload) const {
   auto deliver = [runtime = runtime_, event = std::string(event), payload] {
     runtime->emit_event(event, payload);
   };
-  (void)run_on_main_thread(std::move(deliver));
+  (void)runtime_->invoke(std::move(deliver));
 }
 
 void AppHandle::listen(std::string event,
@@ -38,7 +31,7 @@ void AppHandle::emit_to(const Window& window, std::string_view event,
   auto deliver = [runtime = runtime_, window, event = std::string(event), payload] {
     runtime->deliver_event(window, event, payload);
   };
-  (void)run_on_main_thread(std::move(deliver));
+  (void)runtime_->invoke(std::move(deliver));
 }
 
 bool AppHandle::tray_icon_shown() const { return runtime_->tray_icon_shown(); }

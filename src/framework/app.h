@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/util/result.h"
+#include "framework/event_loop.h"
 #include "framework/window.h"
 
 namespace ulmix {
@@ -42,9 +43,8 @@ class AppHandle {
   // A window from a full record (the bridge's window request).
   Result<Window> create_window(const WindowSettings& settings) const;
 
-  // Queue work for the loop thread (run at once when already there);
-  // fails with "runtime error: ..." when the loop no longer runs.
-  Result<void> run_on_main_thread(std::function<void()> work) const;
+  // The one road to the loop thread, from any thread.
+  EventLoop& loop() const;
 
   // A page event to every window and to the host's listeners of it
   // (listen), or to one window alone (emit_to), through the bridge.

@@ -1,5 +1,7 @@
 #include "framework/asset_server_plugin.h"
 
+#include <optional>
+
 #include "core/assets/asset_server.h"
 #include "core/util/fatal.h"
 #include "core/config/context.h"
@@ -18,14 +20,15 @@ class AssetServerPlugin : public Plugin {
   Result<void> initialize(const AppHandle& app) override {
     // The server binds the port on its own thread; a failed bind ends that
     // thread only, and the host runs on.
-    if (auto started = start_asset_server(port_, *app.context().assets); !started) {
-      fatal(started.error().message);
-    }
+    auto started = AssetServer::start(port_, *app.context().assets);
+    if (!started) fatal(started.error().message);
+    server_ = std::move(*started);
     return {};
   }
 
  private:
   std::uint16_t port_;
+  std::optional<AssetServer> server_;
 };
 
 }  // namespace

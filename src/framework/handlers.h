@@ -10,10 +10,13 @@
 
 namespace ulmix::framework {
 
-// Called on the loop thread, one event at a time, never re-entered.
+// Tray and window events reach their handlers through one queue on the
+// loop thread, one event at a time: no handler is re-entered, and none runs
+// inside another.
 using TrayEventHandler = std::function<void(const AppHandle& app, TrayEvent event)>;
-// Called on the loop thread for every event of every window, in turn.
-using WindowEventHandler = std::function<void(WindowEvent event)>;
+// Called for every event of every window, each handler in turn; what it
+// returns counts for a close request alone.
+using WindowEventHandler = std::function<CloseVerdict(WindowEvent event)>;
 // Called once on the loop thread, after the windows exist and before the
 // event loop runs.
 using SetupRoutine = std::function<Result<void>(const AppHandle& app)>;

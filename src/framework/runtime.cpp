@@ -39,7 +39,7 @@ Runtime::~Runtime() = default;
 
 bool Runtime::on_loop_thread() const { return std::this_thread::get_id() == loop_thread_; }
 
-bool Runtime::post(std::function<void()> work) { return platform_->post(std::move(work)); }
+bool Runtime::queue(std::function<void()> work) { return platform_->post(std::move(work)); }
 
 void Runtime::set_window_handlers(std::vector<WindowEventHandler> handlers) {
   window_handlers_ = std::move(handlers);
@@ -138,33 +138,33 @@ NativeWindowCallbacks Runtime::callbacks_for(const std::shared_ptr<WindowCore>& 
   };
   callbacks.on_focused = with([](Runtime& self, Window window) {
     self.deliver_event(window, "velmo://focus", nullptr);
-    self.dispatch_window_event({self.handle(), window, Focused{}});
+    self.dispatch_event(WindowEvent{self.handle(), window, Focused{}});
   });
   callbacks.on_blurred = with([](Runtime& self, Window window) {
     self.deliver_event(window, "velmo://blur", nullptr);
-    self.dispatch_window_event({self.handle(), window, Blurred{}});
+    self.dispatch_event(WindowEvent{self.handle(), window, Blurred{}});
   });
   callbacks.on_resized = with([](Runtime& self, Window window, LogicalSize size, bool maximized) {
     window.core()->note_resized(maximized);
     self.deliver_event(window, "velmo://resize", {{"width", size.width}, {"height", size.height}});
-    self.dispatch_window_event({self.handle(), window, Resized{size}});
+    self.dispatch_event(WindowEvent{self.handle(), window, Resized{size}});
   });
   callbacks.on_moved = with([](Runtime& self, Window window, LogicalPosition position) {
     self.deliver_event(window, "velmo://move", {{"x", position.x}, {"y", position.y}});
-    self.dispatch_window_event({self.handle(), window, Moved{position}});
+    self.dispatch_event(WindowEvent{self.handle(), window, Moved{position}});
   });
   callbacks.on_file_drop_hovered =
       with([](Runtime& self, Window window, std::vector<std::string> paths) {
         self.deliver_event(window, "velmo://file-drop-hover", paths_payload(paths));
-        self.dispatch_window_event({self.handle(), window, FileDropHovered{std::move(paths)}});
+        self.dispatch_event(WindowEvent{self.handle(), window, FileDropHovered{std::move(paths)}});
       });
   callbacks.on_file_dropped = with([](Runtime& self, Window window, std::vector<std::string> paths) {
     self.deliver_event(window, "velmo://file-drop", paths_payload(paths));
-    self.dispatch_window_event({self.handle(), window, FileDropped{std::move(paths)}});
+    self.dispatch_event(WindowEvent{self.handle(), window, FileDropped{std::move(paths)}});
   });
   callbacks.on_file_drop_cancelled = with([](Runtime& self, Window window) {
     self.deliver_event(window, "velmo://file-drop-cancelled", nullptr);
-    self.dispatch_window_event({self.handle(), window, FileDropCancelled{}});
+    self.dispatch_event(WindowEvent{self.handle(), window, FileDropCancelled{}});
   });
   callbacks.on_destroyed = with([](Runtime& self, Window window) { self.window_destroyed(window); });
   return callbacks;
@@ -172,18 +172,21 @@ NativeWindowCallbacks Runtime::callbacks_for(const std::shared_ptr<WindowCore>& 
 
 bool Runtime::close_requested(const Window& window) {
   // A close request raised from inside a handler is kept: it is delivered
-  // after the running dispatch, when nobody would read its veto any more.
-  if (dispatching_window_events_) {
-    dispatch_window_event({handle(), window, CloseRequested{VetoChannel::create()->sender()}});
+  // after the running dispatch, when nobody would read its answer any more.
+  if (dispatching_events_) {
+    dispatch_event(WindowEvent{handle(), window, CloseRequested{}});
     return true;
   }
   deliver_event(window, "velmo://close-requested", nullptr);
-  auto channel = VetoChannel::create();
-  dispatching_window_events_ = true;
-  for (auto& handler : window_handlers_) handler({handle(), window, CloseRequested{channel->sender()}});
-  dispatching_window_events_ = false;
-  drain_window_events();  // what the handlers raised meanwhile
-  return channel->try_receive().value_or(false);
+  CloseVerdict verdict = CloseVerdict::undecided;
+  dispatching_events_ = true;
+  for (auto& handler : window_handlers_) {
+    CloseVerdict answer = handler({handle(), window, CloseRequested{}});
+    if (verdict == CloseVerdict::undecided) verdict = answer;
+  }
+  dispatching_events_ = false;
+  drain_events();  // what the handlers raised meanwhile
+  return verdict == CloseVerdict::keep_open;
 }
 
 void Runtime::request_close(const Window& window) {
@@ -191,32 +194,24 @@ void Runtime::request_close(const Window& window) {
   if (NativeWindow* native = window.core()->native()) native->close();
 }
 
-void Runtime::dispatch_window_event(WindowEvent event) {
-  pending_window_events_.push_back(std::move(event));
-  if (!dispatching_window_events_) drain_window_events();
+void Runtime::dispatch_event(QueuedEvent event) {
+  pending_events_.push_back(std::move(event));
+  if (!dispatching_events_) drain_events();
 }
 
-void Runtime::drain_window_events() {
-  dispatching_window_events_ = true;
-  while (!pending_window_events_.empty()) {
-    WindowEvent next = std::move(pending_window_events_.front());
-    pending_window_events_.pop_front();
-    for (auto& handler : window_handlers_) handler(next);
-  }
-  dispatching_window_events_ = false;
-}
-
-void Runtime::dispatch_tray_event(TrayEvent event) {
-  pending_tray_events_.push_back(std::move(event));
-  if (dispatching_tray_events_) return;
-  dispatching_tray_events_ = true;
+void Runtime::drain_events() {
+  dispatching_events_ = true;
   AppHandle app = handle();
-  while (!pending_tray_events_.empty()) {
-    TrayEvent next = std::move(pending_tray_events_.front());
-    pending_tray_events_.pop_front();
-    for (auto& handler : tray_handlers_) handler(app, next);
+  while (!pending_events_.empty()) {
+    QueuedEvent next = std::move(pending_events_.front());
+    pending_events_.pop_front();
+    if (const auto* window_event = std::get_if<WindowEvent>(&next)) {
+      for (auto& handler : window_handlers_) (void)handler(*window_event);
+    } else {
+      for (auto& handler : tray_handlers_) handler(app, std::get<TrayEvent>(next));
+    }
   }
-  dispatching_tray_events_ = false;
+  dispatching_events_ = false;
 }
 
 void Runtime::window_destroyed(const Window& window) {
@@ -226,10 +221,10 @@ void Runtime::window_destroyed(const Window& window) {
     if (found != windows_.end() && found->second == window) windows_.erase(found);
   }
   if (bridge_) bridge_->window_destroyed(window.label());
-  dispatch_window_event({handle(), window, Destroyed{}});
+  dispatch_event(WindowEvent{handle(), window, Destroyed{}});
   // Not inside the backend's own callback: the native window is deleted on a
   // later turn of the loop.
-  post([core = window.core()] { core->detach(); });
+  (void)invoke_later([core = window.core()] { core->detach(); });
 }
 
 void Runtime::create_tray_icon(const TrayDescription& description, RgbaImageView picture) {
@@ -247,7 +242,7 @@ void Runtime::create_tray_icon(const TrayDescription& description, RgbaImageView
   std::weak_ptr<Runtime> weak_self = weak_from_this();
   std::string id = description.id();
   auto raise = [weak_self, id](auto kind) {
-    if (auto self = weak_self.lock()) self->dispatch_tray_event(TrayEvent{id, std::move(kind)});
+    if (auto self = weak_self.lock()) self->dispatch_event(TrayEvent{id, std::move(kind)});
   };
   NativeTrayCallbacks callbacks;
   callbacks.on_left_click = [raise](LogicalPosition at, LogicalSize size) {

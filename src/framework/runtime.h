@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <variant>
 #include <vector>
 
 #include "framework/app.h"
@@ -47,7 +48,6 @@ class Runtime : public EventLoop, public std::enable_shared_from_this<Runtime> {
   ~Runtime() override;
 
   bool on_loop_thread() const override;
-  bool post(std::function<void()> work) override;
 
   AppHandle handle() { return AppHandle(shared_from_this()); }
   Platform& platform() { return *platform_; }
@@ -92,11 +92,15 @@ class Runtime : public EventLoop, public std::enable_shared_from_this<Runtime> {
 
   void spawn(std::function<void()> task);
 
+ protected:
+  bool queue(std::function<void()> work) override;
+
  private:
+  using QueuedEvent = std::variant<WindowEvent, TrayEvent>;
+
   bool close_requested(const Window& window);
-  void dispatch_window_event(WindowEvent event);
-  void drain_window_events();
-  void dispatch_tray_event(TrayEvent event);
+  void dispatch_event(QueuedEvent event);
+  void drain_events();
   void window_destroyed(const Window& window);
   NativeWindowCallbacks callbacks_for(const std::shared_ptr<WindowCore>& core);
 
@@ -110,12 +114,11 @@ class Runtime : public EventLoop, public std::enable_shared_from_this<Runtime> {
 
   std::vector<WindowEventHandler> window_handlers_;
   std::vector<TrayEventHandler> tray_handlers_;
-  // Events raised while handlers run (a hide that blurs the window, say)
-  // wait for the running dispatch, so that no handler is re-entered.
-  bool dispatching_window_events_ = false;
-  std::deque<WindowEvent> pending_window_events_;
-  bool dispatching_tray_events_ = false;
-  std::deque<TrayEvent> pending_tray_events_;
+  // Window and tray events raised while a handler runs (a hide that blurs
+  // the window, say) wait for the running dispatch, so that no handler is
+  // re-entered and none runs inside another.
+  bool dispatching_events_ = false;
+  std::deque<QueuedEvent> pending_events_;
 
   std::mutex listeners_mutex_;
   std::multimap<std::string, std::function<void(const nlohmann::json&)>, std::less<>> listeners_;

@@ -1,7 +1,5 @@
 // Windows made from records, as run and the application handle ask for them.
 
-#include <future>
-
 #include "core/config/context.h"
 #include "core/config/host_config.h"
 #include "framework/runtime.h"
@@ -20,15 +18,7 @@ Result<Window> Runtime::create_window(const WindowSettings& settings) {
     if (!spec) return spec.error();
     return create_window_now(std::move(*spec));
   };
-  if (on_loop_thread()) return make();
-  auto promise = std::make_shared<std::promise<Result<Window>>>();
-  auto made = promise->get_future();
-  if (!post([promise, make] { promise->set_value(make()); })) return Error{loop_stopped_error};
-  try {
-    return made.get();
-  } catch (const std::future_error&) {
-    return Error{loop_stopped_error};
-  }
+  return invoke_sync(make);
 }
 
 Result<Window> AppHandle::create_window(std::string label, std::string page) const {

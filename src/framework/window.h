@@ -3,19 +3,17 @@
 // layer see it: a counted handle that may be copied to and used from any
 // thread. The operations are carried out on the event-loop thread: directly
 // when called there (done before the call returns, always success), queued
-// there in call order from any other thread.
+// there in call order from any other thread (EventLoop::invoke).
 
 #include <memory>
 #include <string>
 
 #include "core/util/result.h"
+#include "framework/event_loop.h"
 
 namespace ulmix::framework {
 
 class WindowCore;
-
-// The text every queued operation fails with once the loop no longer runs.
-inline constexpr const char* loop_stopped_error = "runtime error: the event loop no longer runs";
 
 class Window {
  public:

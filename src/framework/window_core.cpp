@@ -1,7 +1,5 @@
 #include "framework/window_core.h"
 
-#include "framework/window.h"
-
 namespace ulmix::framework {
 
 WindowCore::WindowCore(std::string label, std::shared_ptr<EventLoop> loop, WindowMarks initial)
@@ -10,18 +8,6 @@ WindowCore::WindowCore(std::string label, std::shared_ptr<EventLoop> loop, Windo
 void WindowCore::attach(std::unique_ptr<NativeWindow> native) { native_ = std::move(native); }
 
 void WindowCore::detach() { native_.reset(); }
-
-Result<void> WindowCore::on_loop(std::function<void(WindowCore&)> operation) {
-  if (loop_->on_loop_thread()) {
-    operation(*this);
-    return {};
-  }
-  bool queued = loop_->post([self = shared_from_this(), operation = std::move(operation)] {
-    operation(*self);
-  });
-  if (!queued) return Error{loop_stopped_error};
-  return {};
-}
 
 void WindowCore::show_now() {
   bool changed;

@@ -3,12 +3,10 @@
 // loop thread) and the visible, maximised and minimised marks under the
 // window's own lock, which is never held while the native window is called.
 
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 
-#include "core/util/result.h"
 #include "framework/event_loop.h"
 #include "framework/platform.h"
 
@@ -20,7 +18,7 @@ struct WindowMarks {
   bool minimized = false;
 };
 
-class WindowCore : public std::enable_shared_from_this<WindowCore> {
+class WindowCore {
  public:
   WindowCore(std::string label, std::shared_ptr<EventLoop> loop, WindowMarks initial);
 
@@ -30,9 +28,6 @@ class WindowCore : public std::enable_shared_from_this<WindowCore> {
   void attach(std::unique_ptr<NativeWindow> native);
   void detach();
   NativeWindow* native() const { return native_.get(); }
-
-  // Carried out on the loop thread, or queued there from another thread.
-  Result<void> on_loop(std::function<void(WindowCore&)> operation);
 
   // The operations themselves; loop thread only.
   void show_now();

@@ -1,10 +1,7 @@
 #pragma once
-// Events of a window as the window-event handlers receive them, and the veto
-// channel of a close request.
+// Events of a window as the window-event handlers receive them, and what a
+// handler answers to a close request.
 
-#include <memory>
-#include <mutex>
-#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -15,36 +12,12 @@
 
 namespace ulmix::framework {
 
-// One close request's channel of truth values. The framework keeps the
-// receiving end and gives every handler its own sender; after the handlers it
-// takes at most the first value sent, without waiting.
-class VetoChannel : public std::enable_shared_from_this<VetoChannel> {
- public:
-  class Sender {
-   public:
-    // true keeps the window; false lets it be destroyed.
-    void send(bool keep) const;
+// A window-event handler's answer, read for a close request alone. The
+// first handler that keeps the window or lets it close decides; when none
+// does, the window closes.
+enum class CloseVerdict { undecided, keep_open, let_close };
 
-   private:
-    friend class VetoChannel;
-    explicit Sender(std::shared_ptr<VetoChannel> channel) : channel_(std::move(channel)) {}
-    std::shared_ptr<VetoChannel> channel_;
-  };
-
-  static std::shared_ptr<VetoChannel> create();
-  Sender sender();
-  // The first value sent, if any; the later ones are never read.
-  std::optional<bool> try_receive();
-
- private:
-  VetoChannel() = default;
-  std::mutex mutex_;
-  std::vector<bool> values_;
-};
-
-struct CloseRequested {
-  VetoChannel::Sender veto;
-};
+struct CloseRequested {};
 struct Focused {};
 struct Blurred {};
 struct Resized {

@@ -4,15 +4,14 @@
 
 namespace ulmix::host {
 
-void on_close_requested(framework::WindowEvent event) {
-  const auto* close = std::get_if<framework::CloseRequested>(&event.kind);
-  if (!close) return;
+framework::CloseVerdict on_close_requested(framework::WindowEvent event) {
+  if (!std::holds_alternative<framework::CloseRequested>(event.kind)) return framework::CloseVerdict::undecided;
   if (event.app.tray_icon_shown()) {
     (void)event.window.hide();
   } else {
     (void)event.window.iconify();
   }
-  close->veto.send(true);
+  return framework::CloseVerdict::keep_open;
 }
 
 }  // namespace ulmix::host

@@ -2,8 +2,6 @@
 
 #include <filesystem>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 #include "core/util/command_line.h"
@@ -47,21 +45,16 @@ void navigate_main_window(const framework::AppHandle& app, std::string_view link
     auto created = app.create_window(std::string(main_window_label), target);
     if (!created) fatal("failed to create window main", created.error().message);
   };
-  if (auto posted = app.run_on_main_thread(std::move(navigate)); !posted) {
-    // Only when the loop has ended, and with it the process's windows.
-    return;
-  }
+  // Fails only when the loop has ended, and with it the process's windows.
+  (void)app.loop().invoke(std::move(navigate));
 }
 
 void on_deep_link(const framework::AppHandle& app, const std::string& line) { navigate_main_window(app, line); }
 
-Result<void> register_url_scheme(const framework::AppHandle& app, std::string_view scheme,
-                                 LinkHandler handler) {
-  try {
-    std::thread([handler = std::move(handler)] { run_link_listener(handler); }).detach();
-  } catch (const std::system_error& error) {
-    fatal("failed to spawn thread", error.what());
-  }
+Result<LinkListener> register_url_scheme(const framework::AppHandle& app, std::string_view scheme,
+                                         LinkHandler handler) {
+  auto listener = LinkListener::start(std::move(handler));
+  if (!listener) fatal("failed to spawn thread", listener.error().message);
   auto path = executable_path();
   if (!path) return path.error();
   auto identifier = instance_identifier();
@@ -70,14 +63,15 @@ Result<void> register_url_scheme(const framework::AppHandle& app, std::string_vi
   framework::SchemeRegistration registration{
       std::string(scheme), "URL:" + std::string(*identifier), *path,
       {static_cast<std::uint32_t>(icon_side), static_cast<std::uint32_t>(icon_side), icon}};
-  return app.platform().register_url_scheme(registration);
+  if (auto registered = app.platform().register_url_scheme(registration); !registered) return registered.error();
+  return std::move(*listener);
 }
 
-Result<void> setup_deep_links(const framework::AppHandle& app) {
+Result<void> DeepLinks::setup(const framework::AppHandle& app) {
   LinkHandler handler = [app](const std::string& line) { on_deep_link(app, line); };
-  if (auto registered = register_url_scheme(app, "ulmix", std::move(handler)); !registered) {
-    fatal("failed to register the URL scheme", registered.error().message);
-  }
+  auto registered = register_url_scheme(app, "ulmix", std::move(handler));
+  if (!registered) fatal("failed to register the URL scheme", registered.error().message);
+  listener_ = std::move(*registered);
   if (auto argument = first_command_line_argument()) navigate_main_window(app, *argument);
   return {};
 }

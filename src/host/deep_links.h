@@ -2,6 +2,7 @@
 // Deep links: the link listener, the `ulmix` scheme's registration and the
 // navigation of window `main` to a link's target.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,14 +12,24 @@
 
 namespace ulmix::host {
 
-// The setup routine: starts the link listener, registers the `ulmix` scheme
-// and navigates window `main` to the first argument. Its failures are fatal
-// inside it, so it returns success.
-Result<void> setup_deep_links(const framework::AppHandle& app);
+// The deep links of a run: owns the link listener, which runs for as long
+// as this object lives (host_main keeps it for the whole run).
+class DeepLinks {
+ public:
+  // The setup routine: starts the link listener, registers the `ulmix`
+  // scheme and navigates window `main` to the first argument. Its failures
+  // are fatal inside it, so it returns success.
+  Result<void> setup(const framework::AppHandle& app);
 
-// Starts the link listener with the handler (detached, for the life of the
-// process), then writes the scheme's registration for the current user.
-Result<void> register_url_scheme(const framework::AppHandle& app, std::string_view scheme, LinkHandler handler);
+ private:
+  std::optional<LinkListener> listener_;
+};
+
+// Starts the link listener with the handler, then writes the scheme's
+// registration for the current user; the listener runs while the result
+// is held.
+Result<LinkListener> register_url_scheme(const framework::AppHandle& app, std::string_view scheme,
+                                         LinkHandler handler);
 
 // The listener's handler: the line's navigation, posted without waiting.
 void on_deep_link(const framework::AppHandle& app, const std::string& line);

@@ -30,13 +30,14 @@ void host_main() {
   menu.add_item("show", "Показать").add_item("hide", "Скрыть").add_separator().add_item("quit", "Выход");
   framework::TrayDescription tray(std::move(menu));
 
+  DeepLinks deep_links;  // outlives the run: host_main never returns
   auto builder = framework::Builder::create_default();
   if (!builder) fatal("failed to generate invoke key", builder.error().message);
   builder->plugin(framework::asset_server_plugin(port))
       .tray(std::move(tray))
       .on_tray_event(on_tray_event)
       .on_window_event(on_close_requested)
-      .setup(setup_deep_links)
+      .setup([&deep_links](const framework::AppHandle& app) { return deep_links.setup(app); })
       .bridge(framework::script_bridge(bridge_modules));
 
   Error failure = std::move(*builder).run(std::move(context));

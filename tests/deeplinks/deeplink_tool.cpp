@@ -21,7 +21,6 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "core/util/command_line.h"
 #include "core/instance/deep_link.h"
@@ -41,8 +40,7 @@ void print_line(const std::string& line) {
 }
 
 [[noreturn]] void listen_for_ever() {
-  std::thread listener([] { ulmix::run_link_listener(print_line); });
-  listener.join();
+  ulmix::run_link_listener(print_line);
   std::printf("listener ended\n");
   std::fflush(stdout);
   for (;;) ::pause();

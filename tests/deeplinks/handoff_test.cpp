@@ -259,13 +259,13 @@ class InProcessInstance {
   InProcessInstance() {
     ::setenv("XDG_RUNTIME_DIR", folder_.path().c_str(), 1);
     check_running_instance("ulmix", std::nullopt);
-    std::thread([this] {
-      run_link_listener([this](const std::string& line) {
-        std::lock_guard lock(mutex_);
-        lines_.push_back(line);
-        arrived_.notify_all();
-      });
-    }).detach();
+    auto started = LinkListener::start([this](const std::string& line) {
+      std::lock_guard lock(mutex_);
+      lines_.push_back(line);
+      arrived_.notify_all();
+    });
+    if (!started) throw std::runtime_error(started.error().message);
+    listener_.emplace(std::move(*started));
     if (!wait_until_listening(socket())) throw std::runtime_error("the listener did not start");
   }
 
@@ -273,6 +273,7 @@ class InProcessInstance {
   std::mutex mutex_;
   std::condition_variable arrived_;
   std::deque<std::string> lines_;
+  std::optional<LinkListener> listener_;  // stopped first, while the rest is there
 };
 
 // A second start of the program, as the system would run it for a link.

@@ -33,41 +33,40 @@ using Runtime = RuntimeFixture;
 TEST_F(Runtime, CloseIsAnnouncedToThePageBeforeTheHandlers) {
   runtime->set_bridge(std::make_unique<RecordingBridge>(log));
   runtime->set_window_handlers({[this](framework::WindowEvent event) {
-    if (auto* close = std::get_if<framework::CloseRequested>(&event.kind)) {
-      log->push_back("handler " + event.window.label());
-      close->veto.send(true);
-    }
+    if (!std::holds_alternative<framework::CloseRequested>(event.kind)) return framework::CloseVerdict::undecided;
+    log->push_back("handler " + event.window.label());
+    return framework::CloseVerdict::keep_open;
   }});
   make_window("main");
   EXPECT_TRUE(callbacks("main").on_close_requested());
   EXPECT_EQ(*log, (CallLog{"event main velmo://close-requested null", "handler main"}));
 }
 
+using framework::CloseVerdict;
+
 struct VetoCase {
   const char* name;
-  std::vector<std::vector<bool>> sent_by_handler;
+  std::vector<CloseVerdict> answered_by_handler;
   bool kept;
 };
 
 const VetoCase veto_cases[] = {
     {"no_handler_closes", {}, false},
-    {"handler_sending_nothing_closes", {{}}, false},
-    {"true_keeps", {{true}}, true},
-    {"false_closes", {{false}}, false},
-    {"first_value_wins_true", {{true}, {false}}, true},
-    {"first_value_wins_false", {{false}, {true}}, false},
-    {"later_handler_can_keep", {{}, {true}}, true},
+    {"undecided_handler_closes", {CloseVerdict::undecided}, false},
+    {"keep_open_keeps", {CloseVerdict::keep_open}, true},
+    {"let_close_closes", {CloseVerdict::let_close}, false},
+    {"first_answer_wins_keep", {CloseVerdict::keep_open, CloseVerdict::let_close}, true},
+    {"first_answer_wins_close", {CloseVerdict::let_close, CloseVerdict::keep_open}, false},
+    {"later_handler_can_keep", {CloseVerdict::undecided, CloseVerdict::keep_open}, true},
 };
 
 using Veto = RuntimeCases<VetoCase>;
 
-TEST_P(Veto, TakesTheFirstValueSent) {
+TEST_P(Veto, TakesTheFirstAnswer) {
   std::vector<framework::WindowEventHandler> handlers;
-  for (const auto& values : GetParam().sent_by_handler) {
-    handlers.push_back([values](framework::WindowEvent event) {
-      if (auto* close = std::get_if<framework::CloseRequested>(&event.kind)) {
-        for (bool value : values) close->veto.send(value);
-      }
+  for (CloseVerdict answer : GetParam().answered_by_handler) {
+    handlers.push_back([answer](framework::WindowEvent event) {
+      return std::holds_alternative<framework::CloseRequested>(event.kind) ? answer : CloseVerdict::undecided;
     });
   }
   runtime->set_window_handlers(std::move(handlers));
@@ -83,20 +82,50 @@ TEST_F(Runtime, EventsRaisedInsideAHandlerWaitForIt) {
   runtime->set_window_handlers({[&](framework::WindowEvent event) {
     ++depth;
     EXPECT_EQ(depth, 1) << "handler re-entered";
-    if (auto* close = std::get_if<framework::CloseRequested>(&event.kind)) {
+    CloseVerdict answer = CloseVerdict::undecided;
+    if (std::holds_alternative<framework::CloseRequested>(event.kind)) {
       log->push_back("close");
       // As a backend does when hiding takes the focus away.
       callbacks("main").on_blurred();
-      close->veto.send(true);
+      answer = CloseVerdict::keep_open;
       log->push_back("close done");
     } else if (std::holds_alternative<framework::Blurred>(event.kind)) {
       log->push_back("blurred");
     }
     --depth;
+    return answer;
   }});
   make_window("main");
   EXPECT_TRUE(callbacks("main").on_close_requested());
   EXPECT_EQ(*log, (CallLog{"close", "close done", "blurred"}));
+}
+
+TEST_F(Runtime, TrayAndWindowEventsWaitForEachOthersHandlers) {
+  runtime->set_window_handlers({[&](framework::WindowEvent event) {
+    if (std::holds_alternative<framework::Focused>(event.kind)) {
+      log->push_back("window focused");
+      platform->tray_callbacks.on_menu_item("from window handler");
+      log->push_back("window handler done");
+    } else if (std::holds_alternative<framework::Blurred>(event.kind)) {
+      log->push_back("window blurred");
+    }
+    return CloseVerdict::undecided;
+  }});
+  runtime->set_tray_handlers({[&](const framework::AppHandle&, framework::TrayEvent event) {
+    const auto* chosen = std::get_if<framework::TrayMenuItemChosen>(&event.kind);
+    log->push_back("tray " + (chosen ? chosen->item_id : std::string("click")));
+    if (!chosen) {
+      // As a backend does when hiding takes the focus away.
+      callbacks("main").on_blurred();
+      log->push_back("tray handler done");
+    }
+  }});
+  make_window("main");
+  make_tray();
+  callbacks("main").on_focused();
+  platform->tray_callbacks.on_left_click({1, 2}, {3, 4});
+  EXPECT_EQ(*log, (CallLog{"window focused", "window handler done", "tray from window handler", "tray click",
+                           "tray handler done", "window blurred"}));
 }
 
 TEST_F(Runtime, PageEventsOfTheWindow) {

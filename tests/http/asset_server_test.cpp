@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -17,6 +18,10 @@
 #include "test_client.h"
 
 namespace ulmix {
+
+// The server under test; the fixture below takes its name.
+using RunningAssetServer = AssetServer;
+
 namespace {
 
 using testing::RawResponse;
@@ -37,7 +42,9 @@ class AssetServer : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     port_ = testing::free_port();
-    ASSERT_TRUE(start_asset_server(port_, embedded_asset_table()).ok());
+    auto started = RunningAssetServer::start(port_, embedded_asset_table());
+    ASSERT_TRUE(started.ok());
+    server_.emplace(std::move(*started));
     // The thread binds on its own; wait until it accepts.
     for (int attempt = 0; attempt < 200; ++attempt) {
       if (TestClient(port_).connected()) return;
@@ -51,13 +58,17 @@ class AssetServer : public ::testing::Test {
     return "GET " + target + " " + version + "\r\nHost: localhost\r\n" + headers + "\r\n";
   }
 
+  static void TearDownTestSuite() { server_.reset(); }
+
   static std::uint16_t port_;
+  static std::optional<RunningAssetServer> server_;
   const std::string portal_ = fixture_file(portal_path.substr(1));
   const std::string meeting_ = fixture_file(meeting_path.substr(1));
   const std::string stylesheet_ = fixture_file(stylesheet_path.substr(1));
 };
 
 std::uint16_t AssetServer::port_ = 0;
+std::optional<RunningAssetServer> AssetServer::server_;
 
 TEST_F(AssetServer, AnswersThePortalWithItsHeadersInOrder) {
   TestClient client(port_);

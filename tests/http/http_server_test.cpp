@@ -8,7 +8,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <stop_token>
 #include <thread>
+#include <vector>
 
 #include "test_client.h"
 
@@ -18,19 +23,34 @@ namespace {
 using namespace std::chrono_literals;
 using testing::TestClient;
 
-// A server on a free port answering on a thread of its own, which lives (as
-// the asset server's does) until the process ends.
-std::uint16_t serve(HttpServerOptions options, HttpServer::Handler handler) {
-  std::uint16_t port = testing::free_port();
-  auto server = HttpServer::bind("localhost", port, options);
-  EXPECT_TRUE(server.ok());
-  if (!server) return 0;
-  EXPECT_TRUE((*server)->start().ok());
-  std::thread([server = std::move(*server), handler = std::move(handler)] {
-    (void)server->serve(handler);
-  }).detach();
-  return port;
-}
+// A server on a free port answering on a thread of its own, as the asset
+// server's does; stopped, and its threads joined, when this goes.
+class ServingServer {
+ public:
+  ServingServer(HttpServerOptions options, HttpServer::Handler handler) : port_(testing::free_port()) {
+    auto server = HttpServer::bind("localhost", port_, options);
+    EXPECT_TRUE(server.ok());
+    if (!server) return;
+    server_ = std::move(*server);
+    EXPECT_TRUE(server_->start().ok());
+    serving_ = std::jthread([this, handler = std::move(handler)](std::stop_token stop) {
+      std::stop_callback stop_serving(stop, [this] { server_->stop(); });
+      served_ = server_->serve(handler);
+    });
+  }
+
+  std::uint16_t port() const { return port_; }
+  void stop_and_wait() { serving_ = {}; }
+  // What serve returned, once stopped.
+  const Result<void>& served() const { return served_; }
+
+ private:
+  std::uint16_t port_;
+  std::unique_ptr<HttpServer> server_;
+  Result<void> served_ = Error{"still serving"};
+  std::jthread serving_;
+};
+
 
 std::optional<HttpResponse> hello(std::string_view path) {
   return HttpResponse{200, "text/plain", std::nullopt, "hello " + std::string(path)};
@@ -41,7 +61,8 @@ const std::string request = "GET /x HTTP/1.1\r\n\r\n";
 TEST(HttpServer, IdleClientsAreClosed) {
   HttpServerOptions options;
   options.timings.idle = 300ms;
-  const std::uint16_t port = serve(options, hello);
+  ServingServer server(options, hello);
+  const std::uint16_t port = server.port();
 
   TestClient silent(port);
   EXPECT_TRUE(silent.closed_silently(3000ms));
@@ -65,10 +86,11 @@ TEST(HttpServer, IdleClientsAreClosed) {
 TEST(HttpServer, ASlowAnswerIsNoIdleness) {
   HttpServerOptions options;
   options.timings.idle = 200ms;
-  const std::uint16_t port = serve(options, [](std::string_view path) {
+  ServingServer server(options, [](std::string_view path) {
     std::this_thread::sleep_for(700ms);
     return hello(path);
   });
+  const std::uint16_t port = server.port();
   TestClient client(port);
   client.send(request);
   auto response = client.read_response();
@@ -82,7 +104,8 @@ TEST(HttpServer, ASlowAnswerIsNoIdleness) {
 TEST(HttpServer, ConnectionThreadsAreBounded) {
   HttpServerOptions options;
   options.max_connections = 2;
-  const std::uint16_t port = serve(options, hello);
+  ServingServer server(options, hello);
+  const std::uint16_t port = server.port();
   auto first = std::make_unique<TestClient>(port);
   TestClient second(port);
   for (TestClient* client : {first.get(), &second}) {
@@ -113,7 +136,8 @@ TEST(HttpServer, AHeadThatKeepsTricklingIsCutOffAtItsDeadline) {
   HttpServerOptions options;
   options.timings.idle = 5000ms;
   options.timings.head = 300ms;
-  const std::uint16_t port = serve(options, hello);
+  ServingServer server(options, hello);
+  const std::uint16_t port = server.port();
   TestClient slow(port);
   slow.send("GET / HTTP/1.1\r\n");
   EXPECT_TRUE(closed_while_trickling(slow, "X-Slow: a\r\n")) << "a head that never ends holds its connection";
@@ -123,7 +147,8 @@ TEST(HttpServer, ABodyBelowTheMinimumRateIsCutOffAfterItsAnswer) {
   HttpServerOptions options;
   options.timings.body_grace = 300ms;
   options.timings.min_body_rate = 100;
-  const std::uint16_t port = serve(options, hello);
+  ServingServer server(options, hello);
+  const std::uint16_t port = server.port();
   TestClient trickling(port);
   trickling.send("POST /x HTTP/1.1\r\nContent-Length: 100000\r\n\r\n");
   auto response = trickling.read_response();
@@ -138,10 +163,11 @@ TEST(HttpServer, AClientThatStopsReadingIsDroppedWhileOthersAreServed) {
   options.timings.send_grace = 500ms;
   options.timings.min_send_rate = 1000;
   const std::size_t large = 32u * 1024 * 1024;  // more than the sockets' buffers hold
-  const std::uint16_t port = serve(options, [large](std::string_view path) {
+  ServingServer server(options, [large](std::string_view path) {
     if (path == "/large") return std::optional<HttpResponse>(HttpResponse{200, "text/plain", std::nullopt, std::string(large, 'x')});
     return hello(path);
   });
+  const std::uint16_t port = server.port();
   TestClient stalled(port, 4096);
   stalled.send("GET /large HTTP/1.1\r\n\r\n");
   std::this_thread::sleep_for(100ms);
@@ -161,7 +187,8 @@ TEST(HttpServer, AClientThatStopsReadingIsDroppedWhileOthersAreServed) {
 TEST(HttpServer, ConnectionsThatWaitOnTheirClientsMakeRoomForANewOne) {
   HttpServerOptions options;
   options.max_connections = 2;
-  const std::uint16_t port = serve(options, hello);
+  ServingServer server(options, hello);
+  const std::uint16_t port = server.port();
   TestClient silent(port);
   std::this_thread::sleep_for(100ms);
   TestClient slow(port);
@@ -177,7 +204,8 @@ TEST(HttpServer, ConnectionsThatWaitOnTheirClientsMakeRoomForANewOne) {
 }
 
 TEST(HttpServer, NoAnswerFromTheHandlerIsAnEmpty500) {
-  const std::uint16_t port = serve({}, [](std::string_view) { return std::optional<HttpResponse>(); });
+  ServingServer server({}, [](std::string_view) { return std::optional<HttpResponse>(); });
+  const std::uint16_t port = server.port();
   TestClient client(port);
   client.send(request);
   auto response = client.read_response();
@@ -189,13 +217,53 @@ TEST(HttpServer, NoAnswerFromTheHandlerIsAnEmpty500) {
 }
 
 TEST(HttpServer, EmptyChunkedBodyIsOnlyTheLastChunk) {
-  const std::uint16_t port = serve({}, [](std::string_view) {
+  ServingServer server({}, [](std::string_view) {
     return std::optional<HttpResponse>(HttpResponse{200, "text/plain", std::nullopt, ""});
   });
+  const std::uint16_t port = server.port();
   TestClient client(port);
   client.send("GET / HTTP/1.1\r\nTE: chunked\r\nConnection: close\r\n\r\n");
   const std::string all = client.read_until_close();
   EXPECT_TRUE(all.ends_with("Transfer-Encoding: chunked\r\n\r\n0\r\n\r\n")) << all;
+}
+
+std::size_t entries(const char* folder) {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++count;
+  return count;
+}
+
+TEST(HttpServer, StartsAndStopsManyTimesLeavingNoThreadNorDescriptor) {
+  const std::size_t threads = entries("/proc/self/task");
+  const std::size_t descriptors = entries("/proc/self/fd");
+  for (int round = 0; round < 40; ++round) {
+    std::optional<ServingServer> server(std::in_place, HttpServerOptions{}, hello);
+    // Connections that wait on their clients when the stop comes: one
+    // silent, one in the middle of its head. The answer to a later client
+    // shows that both were accepted.
+    TestClient silent(server->port());
+    TestClient half(server->port());
+    half.send("GET / HTTP/1.1\r\nX-Half: ");
+    TestClient answered(server->port());
+    answered.send(request);
+    ASSERT_TRUE(answered.read_response()) << "round " << round;
+    server.reset();
+    for (TestClient* client : {&silent, &half, &answered}) {
+      EXPECT_TRUE(client->closed_silently(1000ms)) << "a connection outlived its server, round " << round;
+    }
+  }
+  EXPECT_EQ(entries("/proc/self/task"), threads);
+  EXPECT_EQ(entries("/proc/self/fd"), descriptors);
+}
+
+TEST(HttpServer, AStopEndsServeWithSuccess) {
+  std::optional<ServingServer> server(std::in_place, HttpServerOptions{}, hello);
+  TestClient client(server->port());
+  client.send(request);
+  ASSERT_TRUE(client.read_response());
+  server->stop_and_wait();
+  EXPECT_TRUE(server->served().ok()) << server->served().error().message;
+  EXPECT_FALSE(TestClient(server->port()).connected()) << "the listener still accepts";
 }
 
 TEST(HttpServer, BindFailuresCarryTheSystemsText) {

@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
   if (port == 0) port = ulmix::testing::free_port();
   std::printf("%u\n", static_cast<unsigned>(port));
   std::fflush(stdout);
-  if (auto started = ulmix::start_asset_server(port, ulmix::embedded_asset_table()); !started) {
+  auto started = ulmix::AssetServer::start(port, ulmix::embedded_asset_table());
+  if (!started) {
     std::fprintf(stderr, "%s\n", started.error().message.c_str());
     return 101;
   }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <stop_token>
 #include <thread>
 
 #include "core/assets/asset_resolver.h"
@@ -41,24 +42,15 @@ void keep_decode_buffers_warm() {
 #endif
 }
 
-}  // namespace
-
-Result<void> start_asset_server(std::uint16_t port, const AssetTable& table) {
-  try {
-    std::thread(run_asset_server, port, std::cref(table)).detach();
-  } catch (const std::system_error&) {
-    return Error{"failed to spawn thread"};
-  }
-  return {};
-}
-
-void run_asset_server(std::uint16_t port, const AssetTable& table) {
+// The serving thread, until a stop or a failure it cannot go on from.
+void run_asset_server(std::stop_token stop, std::uint16_t port, const AssetTable& table) {
   auto server = HttpServer::bind("localhost", port);
   if (!server) return report_end("Unable to spawn server", server.error().message);
   if (auto started = (*server)->start(); !started) {
     return report_end("Unable to spawn server", started.error().message);
   }
   keep_decode_buffers_warm();
+  std::stop_callback stop_serving(stop, [&server] { (*server)->stop(); });
   auto served = (*server)->serve([&table](std::string_view path) -> std::optional<HttpResponse> {
     auto asset = resolve_asset(table, path);
     if (!asset) return std::nullopt;
@@ -66,6 +58,16 @@ void run_asset_server(std::uint16_t port, const AssetTable& table) {
                         std::move(asset->body)};
   });
   if (!served) report_end("unable to setup response", served.error().message);
+}
+
+}  // namespace
+
+Result<AssetServer> AssetServer::start(std::uint16_t port, const AssetTable& table) {
+  try {
+    return AssetServer(std::jthread(run_asset_server, port, std::cref(table)));
+  } catch (const std::system_error&) {
+    return Error{"failed to spawn thread"};
+  }
 }
 
 }  // namespace ulmix

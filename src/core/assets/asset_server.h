@@ -3,21 +3,33 @@
 // local client, answered from the asset table.
 
 #include <cstdint>
+#include <thread>
 
 #include "core/assets/asset_table.h"
 #include "core/util/result.h"
 
 namespace ulmix {
 
-// Starts one detached thread running run_asset_server and returns at once.
-// Fails only when the system refuses the thread, with the message
-// "failed to spawn thread".
-Result<void> start_asset_server(std::uint16_t port, const AssetTable& table);
+// Owns the serving thread, which binds "localhost:" + port and answers
+// requests one at a time until the server is stopped. A failure on it ends
+// that thread alone: a failed bind ("Unable to spawn server"), a failed
+// write ("unable to setup response"), each reported on standard error, or a
+// failed accept (reported nowhere).
+class AssetServer {
+ public:
+  // Starts the serving thread and returns at once. Fails only when the
+  // system refuses the thread, with the message "failed to spawn thread".
+  static Result<AssetServer> start(std::uint16_t port, const AssetTable& table);
 
-// Binds "localhost:" + port and answers requests one at a time for the rest
-// of the run. Returns only when the server cannot go on: a failed bind
-// ("Unable to spawn server"), a failed write ("unable to setup response"),
-// each reported on standard error, or a failed accept (reported nowhere).
-void run_asset_server(std::uint16_t port, const AssetTable& table);
+  // Stops the server and waits for its threads.
+  ~AssetServer() = default;
+  AssetServer(AssetServer&&) = default;
+  AssetServer& operator=(AssetServer&&) = default;
+
+ private:
+  explicit AssetServer(std::jthread thread) : thread_(std::move(thread)) {}
+
+  std::jthread thread_;
+};
 
 }  // namespace ulmix

@@ -17,26 +17,41 @@
 #include <mutex>
 #include <semaphore>
 #include <system_error>
+#include <stop_token>
 #include <thread>
+#include <vector>
 
 #include "core/http/http_log.h"
 #include "core/http/http_response.h"
+#include "core/util/unique_fd.h"
 
 namespace ulmix {
+
+namespace {
+
+// An accepted client and the thread that serves it.
+struct ConnectionThread {
+  std::shared_ptr<HttpConnection> connection;
+  std::jthread thread;
+};
+
+}  // namespace
 
 struct HttpServer::State {
   State(int fd, const HttpServerOptions& options_)
       : listener(fd), options(options_), slots(static_cast<std::ptrdiff_t>(options_.max_connections)) {}
-  ~State() { ::close(listener); }
 
-  int listener;
+  UniqueFd listener;
   HttpServerOptions options;
   RequestQueue queue;
   std::counting_semaphore<> slots;
   // Every open connection, for the accept thread to choose one to close
-  // when all slots are taken.
+  // when all slots are taken, and for a stop to close them all.
   std::mutex connections_mutex;
-  std::list<std::shared_ptr<HttpConnection>> connections;
+  std::list<ConnectionThread> connections;
+  // Threads whose connection has ended, to be joined by the accept thread
+  // (or by the server's release).
+  std::vector<std::jthread> finished;
 };
 
 namespace {
@@ -86,7 +101,7 @@ bool close_longest_waiting(HttpServer::State& state) {
   std::lock_guard lock(state.connections_mutex);
   const auto now = HttpConnection::Clock::now();
   HttpConnection* chosen = nullptr;
-  for (const auto& connection : state.connections) {
+  for (const auto& [connection, thread] : state.connections) {
     if (connection->gone() || connection->wait() != HttpConnection::Wait::client) continue;
     if (now - connection->waiting_since() < eviction_age) continue;
     if (chosen == nullptr || connection->waiting_since() < chosen->waiting_since()) chosen = connection.get();
@@ -102,7 +117,7 @@ bool close_longest_waiting(HttpServer::State& state) {
 bool take_slot(HttpServer::State& state) {
   while (!state.slots.try_acquire()) {
     if (state.queue.ended()) return false;
-    if (client_waiting(state.listener) && close_longest_waiting(state)) {
+    if (client_waiting(state.listener.get()) && close_longest_waiting(state)) {
       state.slots.acquire();
       break;
     }
@@ -111,47 +126,71 @@ bool take_slot(HttpServer::State& state) {
   return !state.queue.ended();
 }
 
-void run_connection(const std::shared_ptr<HttpServer::State>& state,
-                    const std::shared_ptr<HttpConnection>& connection) {
-  std::list<std::shared_ptr<HttpConnection>>::iterator entry;
+// A stop closes the connection, which wakes its thread wherever it waits.
+void run_connection(std::stop_token stop, HttpServer::State& state,
+                    std::list<ConnectionThread>::iterator entry) {
+  const std::shared_ptr<HttpConnection> connection = entry->connection;
   {
-    std::lock_guard lock(state->connections_mutex);
-    entry = state->connections.insert(state->connections.end(), connection);
+    std::stop_callback close_on_stop(stop, [&connection] { connection->close_early(); });
+    serve_client(connection, state.queue, state.options.limits, state.options.timings);
   }
-  serve_client(connection, state->queue, state->options.limits, state->options.timings);
   {
-    std::lock_guard lock(state->connections_mutex);
-    state->connections.erase(entry);
+    std::lock_guard lock(state.connections_mutex);
+    state.finished.push_back(std::move(entry->thread));
+    state.connections.erase(entry);
   }
-  state->slots.release();
+  state.slots.release();
 }
 
-void accept_clients(const std::shared_ptr<HttpServer::State>& state) {
+void join_finished(HttpServer::State& state) {
+  std::vector<std::jthread> ended;
+  {
+    std::lock_guard lock(state.connections_mutex);
+    ended.swap(state.finished);
+  }
+}
+
+// A thread for the connection; false once the queue has ended, when the
+// connection is dropped, or the reason the thread could not start.
+Result<bool> start_connection(HttpServer::State& state, std::shared_ptr<HttpConnection> connection) {
+  std::lock_guard lock(state.connections_mutex);
+  if (state.queue.ended()) return false;
+  auto entry = state.connections.insert(state.connections.end(), ConnectionThread{std::move(connection), {}});
+  try {
+    entry->thread = std::jthread(run_connection, std::ref(state), entry);
+  } catch (const std::system_error& error) {
+    state.connections.erase(entry);
+    return Error{error.what()};
+  }
+  return true;
+}
+
+void accept_clients(std::stop_token stop, HttpServer::State& state) {
   http_log("accepting clients");
-  while (take_slot(*state)) {
-    int fd = ::accept4(state->listener, nullptr, nullptr, SOCK_CLOEXEC);
+  while (!stop.stop_requested() && take_slot(state)) {
+    join_finished(state);
+    int fd = ::accept4(state.listener.get(), nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) {
-      state->slots.release();
+      state.slots.release();
       if (is_pending_connection_error(errno)) continue;
-      stop_accepting(*state, error_text(errno));
+      stop_accepting(state, error_text(errno));
       return;
     }
     auto connection = std::make_shared<HttpConnection>(fd);
     if (connection->wake_fd() < 0) {
-      state->slots.release();
-      stop_accepting(*state, error_text(errno));
+      state.slots.release();
+      stop_accepting(state, error_text(errno));
       return;
     }
     if (auto prepared = prepare_client(fd); !prepared) {
-      state->slots.release();
-      stop_accepting(*state, prepared.error().message);
+      state.slots.release();
+      stop_accepting(state, prepared.error().message);
       return;
     }
-    try {
-      std::thread(run_connection, state, connection).detach();
-    } catch (const std::system_error& error) {
-      state->slots.release();
-      stop_accepting(*state, error.what());
+    auto started = start_connection(state, std::move(connection));
+    if (!started || !*started) {
+      state.slots.release();
+      if (!started) stop_accepting(state, started.error().message);
       return;
     }
   }
@@ -260,7 +299,7 @@ Result<std::unique_ptr<HttpServer>> HttpServer::bind(const std::string& host, st
     int on = 1;
     ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     if (::bind(fd, address->ai_addr, address->ai_addrlen) == 0 && ::listen(fd, SOMAXCONN) == 0) {
-      return std::unique_ptr<HttpServer>(new HttpServer(std::make_shared<State>(fd, options)));
+      return std::unique_ptr<HttpServer>(new HttpServer(std::make_unique<State>(fd, options)));
     }
     last_error = errno;
     ::close(fd);
@@ -268,20 +307,22 @@ Result<std::unique_ptr<HttpServer>> HttpServer::bind(const std::string& host, st
   return Error{error_text(last_error)};
 }
 
+HttpServer::HttpServer(std::unique_ptr<State> state) : state_(std::move(state)) {}
+
 HttpServer::~HttpServer() { release(); }
 
 std::uint16_t HttpServer::port() const {
-  if (!state_) return 0;
+  if (released_) return 0;
   sockaddr_storage address{};
   socklen_t length = sizeof address;
-  if (::getsockname(state_->listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) return 0;
+  if (::getsockname(state_->listener.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0) return 0;
   if (address.ss_family == AF_INET6) return ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port);
   return ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port);
 }
 
 Result<void> HttpServer::start() {
   try {
-    std::thread(accept_clients, state_).detach();
+    accept_thread_ = std::jthread(accept_clients, std::ref(*state_));
   } catch (const std::system_error& error) {
     return Error{error.what()};
   }
@@ -307,13 +348,29 @@ Result<void> HttpServer::serve(const Handler& handler) {
   return {};
 }
 
-void HttpServer::release() {
-  if (!state_) return;
+void HttpServer::stop() {
   state_->queue.end();
-  // Wakes the accept thread, which finds the queue ended and lets go of
-  // the listener; the descriptor closes with the last holder.
-  ::shutdown(state_->listener, SHUT_RDWR);
-  state_.reset();
+  // Wakes the accept thread, which finds the queue ended.
+  ::shutdown(state_->listener.get(), SHUT_RDWR);
+  std::lock_guard lock(state_->connections_mutex);
+  for (auto& [connection, thread] : state_->connections) thread.request_stop();
+}
+
+void HttpServer::release() {
+  if (released_) return;
+  released_ = true;
+  stop();
+  if (accept_thread_.joinable()) accept_thread_.join();
+  // No connection starts any more; each thread ends as its connection closes.
+  std::vector<std::jthread> ending;
+  {
+    std::lock_guard lock(state_->connections_mutex);
+    for (auto& [connection, thread] : state_->connections) ending.push_back(std::move(thread));
+    for (auto& thread : state_->finished) ending.push_back(std::move(thread));
+    state_->finished.clear();
+  }
+  ending.clear();
+  join_finished(*state_);
 }
 
 }  // namespace ulmix

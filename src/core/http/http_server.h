@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "core/http/http_client.h"
 #include "core/http/http_head_parser.h"
@@ -45,6 +46,7 @@ class HttpServer {
   static Result<std::unique_ptr<HttpServer>> bind(const std::string& host, std::uint16_t port,
                                                   HttpServerOptions options = {});
 
+  // Stops the server and waits for its threads.
   ~HttpServer();
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;
@@ -56,18 +58,25 @@ class HttpServer {
   Result<void> start();
 
   // Answers queued requests in order until the queue ends after an accept
-  // failure (success) or a write fails other than by the client going away
-  // or being too slow (the error's text). Either way the listener is
-  // released. The answers are written by the connections' own threads.
+  // failure or a stop (success) or a write fails other than by the client
+  // going away or being too slow (the error's text). Either way the
+  // listener accepts no more, every connection is closed and the server's
+  // threads have ended when it returns. The answers are written by the
+  // connections' own threads.
   Result<void> serve(const Handler& handler);
+
+  // Any thread: ends serve, with success, and the server's threads.
+  void stop();
 
   struct State;
 
  private:
-  explicit HttpServer(std::shared_ptr<State> state) : state_(std::move(state)) {}
+  explicit HttpServer(std::unique_ptr<State> state);
   void release();
 
-  std::shared_ptr<State> state_;
+  std::unique_ptr<State> state_;
+  std::jthread accept_thread_;
+  bool released_ = false;
 };
 
 }  // namespace ulmix

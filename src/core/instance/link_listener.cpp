@@ -2,13 +2,16 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 #include "core/instance/local_socket.h"
@@ -76,14 +79,17 @@ class Listener {
  public:
   Listener(UniqueFd socket, const LinkHandler& handler) : socket_(std::move(socket)), handler_(handler) {}
 
-  void run() {
+  // Until `stop` is requested; `wake` (none: -1) turns readable then.
+  void run(const std::stop_token& stop, int wake) {
     std::vector<pollfd> waits;
-    for (;;) {
+    while (!stop.stop_requested()) {
       Clock::time_point now = Clock::now();
       const bool accepting = clients_.size() < hand_off_max_clients && now >= resting_until_;
       waits.clear();
       waits.push_back({socket_.get(), static_cast<short>(accepting ? POLLIN : 0), 0});
       for (const Client& client : clients_) waits.push_back({client.socket.get(), POLLIN, 0});
+      // Last, so that the clients keep their places after the listener's.
+      waits.push_back({wake, POLLIN, 0});
       int ready = ::poll(waits.data(), waits.size(), wait_ms(now));
       if (ready < 0 && errno != EINTR) {
         report(ReportLevel::error, "Incoming connection failed: " + system_error_text(errno));
@@ -166,7 +172,7 @@ class Listener {
 
 }  // namespace
 
-void run_link_listener(const LinkHandler& handler) {
+void run_link_listener(const LinkHandler& handler, std::stop_token stop) {
   auto identifier = instance_identifier();
   if (!identifier) {
     stop_thread_with("listen() called before prepare()");
@@ -188,9 +194,31 @@ void run_link_listener(const LinkHandler& handler) {
     stop_thread_with("Can't create listener", system_error_text(errno));
     return;
   }
+  UniqueFd wake;
+  if (stop.stop_possible()) {
+    wake = UniqueFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    if (!wake) {
+      stop_thread_with("Can't create listener", system_error_text(errno));
+      return;
+    }
+  }
+  std::stop_callback wake_on_stop(stop, [&wake] {
+    const std::uint64_t one = 1;
+    (void)!::write(wake.get(), &one, sizeof one);
+  });
   // The lock stays held for the life of the thread, as the socket does.
   UniqueFd lock = std::move(listener->lock);
-  Listener(std::move(listener->socket), handler).run();
+  Listener(std::move(listener->socket), handler).run(stop, wake ? wake.get() : -1);
+}
+
+Result<LinkListener> LinkListener::start(LinkHandler handler) {
+  try {
+    return LinkListener(std::jthread([handler = std::move(handler)](std::stop_token stop) {
+      run_link_listener(handler, std::move(stop));
+    }));
+  } catch (const std::system_error& error) {
+    return Error{error.what()};
+  }
 }
 
 }  // namespace ulmix

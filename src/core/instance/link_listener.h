@@ -4,9 +4,12 @@
 
 #include <cstddef>
 #include <functional>
+#include <stop_token>
 #include <string>
+#include <thread>
 
 #include "core/instance/hand_off_line.h"
+#include "core/util/result.h"
 
 namespace ulmix {
 
@@ -25,9 +28,22 @@ inline constexpr std::size_t hand_off_max_clients = 256;
 
 // The body of the listener thread. Reads every connected client at once,
 // each against its own deadline, and calls the handler on this thread with
-// each complete line in the order the lines complete. Returns only after a
-// failure it cannot go on from, which it prints to standard error, leaving
-// the rest of the process running.
-void run_link_listener(const LinkHandler& handler);
+// each complete line in the order the lines complete. Returns once `stop`
+// is requested, or after a failure it cannot go on from, which it prints to
+// standard error, leaving the rest of the process running.
+void run_link_listener(const LinkHandler& handler, std::stop_token stop = {});
+
+// Owns a thread running the listener with its handler; destroying it stops
+// the thread and waits for it.
+class LinkListener {
+ public:
+  // Fails with the system's text when no thread can be made.
+  static Result<LinkListener> start(LinkHandler handler);
+
+ private:
+  explicit LinkListener(std::jthread thread) : thread_(std::move(thread)) {}
+
+  std::jthread thread_;
+};
 
 }  // namespace ulmix

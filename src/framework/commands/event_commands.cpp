@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "core/bridge/command_fields.h"
-#include "framework/commands/on_loop.h"
+#include "framework/commands/command_window.h"
 #include "framework/runtime.h"
 
 namespace ulmix::framework {
@@ -34,7 +34,7 @@ CommandResult with_sender(const AppHandle& app, const ModuleCommand& command,
                           std::function<void(Bridge&, const Window&)> change, json answer) {
   auto window = find_command_window(app, command.origin.window_label);
   if (!window) return window.error();
-  return answer_on_loop(app, [&app, window = *window, &change, &answer]() -> CommandResult {
+  return app.loop().invoke_sync([&app, window = *window, &change, &answer]() -> CommandResult {
     if (Bridge* bridge = app.runtime()->bridge()) change(*bridge, window);
     return answer;
   });

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/bridge/command_fields.h"
-#include "framework/loop_answer.h"
+#include "framework/app.h"
 #include "framework/platform.h"
 #include "framework/window_core.h"
 
@@ -59,8 +59,8 @@ Result<FileDialog> read_dialog(const json& message, FileDialogKind kind) {
 }
 
 Result<Chosen> choose(const AppHandle& app, const std::string& owner_label, FileDialog dialog) {
-  return await_loop_answer<Chosen>(
-      app, [app, owner_label, dialog = std::move(dialog)](std::function<void(Chosen)> answer) {
+  return app.loop().invoke_until_answered<Chosen>(
+        [app, owner_label, dialog = std::move(dialog)](std::function<void(Chosen)> answer) {
         auto owner = app.get_window(owner_label);
         NativeWindow* native = owner ? owner->core()->native() : nullptr;
         app.platform().show_file_dialog(native, dialog, std::move(answer));

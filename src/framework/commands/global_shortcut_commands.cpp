@@ -7,7 +7,7 @@
 
 #include "core/bridge/command_fields.h"
 #include "core/bridge/shortcut_accelerator.h"
-#include "framework/loop_answer.h"
+#include "framework/app.h"
 #include "framework/platform.h"
 
 namespace ulmix::framework {
@@ -34,11 +34,10 @@ class ShortcutRegistry {
       return failure(shortcut, "it is registered already");
     }
     Registration registration{shortcut, window_label};
-    auto grabbed = await_loop_answer<std::optional<Error>>(
-        app_, [app = app_, key = *accelerator, registration](std::function<void(std::optional<Error>)> answer) {
-          auto done = app.platform().grab_key(key, [app, registration] { tell(app, registration); });
-          answer(done ? std::nullopt : std::optional<Error>(done.error()));
-        });
+    auto grabbed = app_.loop().invoke_sync([app = app_, key = *accelerator, registration] {
+      auto done = app.platform().grab_key(key, [app, registration] { tell(app, registration); });
+      return done ? std::nullopt : std::optional<Error>(done.error());
+    });
     if (!grabbed) return grabbed.error();
     if (*grabbed) return failure(shortcut, (*grabbed)->message);
     registered_.emplace(*accelerator, registration);
@@ -81,12 +80,9 @@ class ShortcutRegistry {
   }
 
   Result<void> release(std::vector<std::string> keys) {
-    auto released = await_loop_answer<bool>(app_, [app = app_, keys](std::function<void(bool)> answer) {
+    return app_.loop().invoke_sync([app = app_, keys] {
       for (const std::string& key : keys) app.platform().release_key(key);
-      answer(true);
     });
-    if (!released) return released.error();
-    return {};
   }
 
   AppHandle app_;

@@ -2,7 +2,7 @@
 
 #include "core/bridge/command_fields.h"
 #include "core/config/context.h"
-#include "framework/commands/on_loop.h"
+#include "framework/app.h"
 #include "framework/platform.h"
 
 namespace ulmix::framework {
@@ -21,7 +21,7 @@ CommandResult notify(const AppHandle& app, const ModuleCommand& command) {
   if (!icon) return icon.error();
   DesktopNotification notification{app.context().package_info.app_name, std::move(*title),
                                    std::move(*body), std::move(*icon)};
-  return answer_on_loop(app, [&app, &notification]() -> CommandResult {
+  return app.loop().invoke_sync([&app, &notification]() -> CommandResult {
     if (auto shown = app.platform().show_notification(notification); !shown) return shown.error();
     return json(nullptr);
   });

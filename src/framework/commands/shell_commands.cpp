@@ -3,7 +3,7 @@
 #include "core/bridge/command_fields.h"
 #include "core/config/context.h"
 #include "core/bridge/open_address.h"
-#include "framework/commands/on_loop.h"
+#include "framework/app.h"
 #include "framework/platform.h"
 
 namespace ulmix::framework {
@@ -30,7 +30,7 @@ CommandResult open(const AppHandle& app, const ModuleCommand& command) {
   // Opening with a named program is starting that program.
   if (*with) return Error{shell_scope_refusal(**with)};
   if (auto allowed = check_open_address(*path); !allowed) return allowed.error();
-  return answer_on_loop(app, [&app, &path]() -> CommandResult {
+  return app.loop().invoke_sync([&app, &path]() -> CommandResult {
     if (auto opened = app.platform().open_uri(*path); !opened) {
       return Error{"failed to open: " + opened.error().message};
     }

@@ -8,7 +8,7 @@
 
 #include "core/bridge/command_fields.h"
 #include "core/config/window_settings.h"
-#include "framework/commands/on_loop.h"
+#include "framework/commands/command_window.h"
 #include "framework/runtime.h"
 #include "framework/window_core.h"
 
@@ -311,7 +311,7 @@ CommandResult manage(const AppHandle& app, const ModuleCommand& command) {
   auto found = operations().find(command.operation);
   if (found == operations().end()) return Error{allowlist_refusal("window")};
   const Operation& operation = found->second;
-  return answer_on_loop(app, [&app, window = *window, &operation, &command]() -> CommandResult {
+  return app.loop().invoke_sync([&app, window = *window, &operation, &command]() -> CommandResult {
     NativeWindow* native = window.core()->native();
     // Closed since the look-up.
     if (!native || !app.get_window(window.label())) return Error{window_not_found};
