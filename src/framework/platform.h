@@ -313,7 +313,8 @@ class Platform {
   // before anything else it dispatches. Does not return while the loop runs.
   virtual void run_event_loop(std::function<void()> on_started) = 0;
   // Any thread: queue `work` for the event-loop thread, in call order; works
-  // before the loop runs too. False when the loop no longer runs.
+  // before the loop runs too. False when the loop no longer runs. Only the
+  // framework's EventLoop calls it.
   virtual bool post(std::function<void()> work) = 0;
 
   virtual Result<std::unique_ptr<NativeWindow>> create_window(NativeWindowDescription description) = 0;

@@ -1,6 +1,6 @@
 #pragma once
-// The GTK main loop on the process's first thread, and the one place where
-// work is moved onto it.
+// The GTK main loop on the process's first thread, and the queue onto it
+// that the framework's EventLoop rides on.
 
 #include <functional>
 
