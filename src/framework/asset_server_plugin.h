@@ -9,7 +9,8 @@
 namespace ulmix::framework {
 
 // Named "localhost"; has no commands and no script. Initialising it starts
-// the server thread; a thread that cannot be started is fatal.
+// the server thread, which the plug-in owns; a thread that cannot be started
+// is fatal.
 std::unique_ptr<Plugin> asset_server_plugin(std::uint16_t port);
 
 }  // namespace ulmix::framework

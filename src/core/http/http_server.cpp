@@ -150,8 +150,8 @@ void join_finished(HttpServer::State& state) {
   }
 }
 
-// A thread for the connection; false once the queue has ended, when the
-// connection is dropped, or the reason the thread could not start.
+// Starts the connection's thread: false when the queue has ended (the
+// connection is dropped then), an error when no thread can be made.
 Result<bool> start_connection(HttpServer::State& state, std::shared_ptr<HttpConnection> connection) {
   std::lock_guard lock(state.connections_mutex);
   if (state.queue.ended()) return false;
@@ -360,6 +360,7 @@ void HttpServer::release() {
   if (released_) return;
   released_ = true;
   stop();
+  accept_thread_.request_stop();
   if (accept_thread_.joinable()) accept_thread_.join();
   // No connection starts any more; each thread ends as its connection closes.
   std::vector<std::jthread> ending;
