@@ -1,36 +1,42 @@
 #!/usr/bin/env bash
-# Bridge commands, one run in one Xvfb session with openbox:
+# Bridge commands, in one Xvfb session with openbox (the desktop tests'
+# harness), alternating in one run:
 # - round trips of App getAppVersion awaited in a page loop of the fixture
 #   build for three seconds, against bench/peers/command_peer.c, a minimal
 #   WebKitGTK page doing the same page-side steps of the reply protocol, and
 #   against the bare message loop of bench/bridge.sh (bench/peers/bridge_peer.c);
 # - an incoming call: from the page's show and setFocus, sent at once while
 #   the window is hidden, to the window being mapped and active (the page's
-#   focus event), median of 20.
-#   bench/commands.sh [build folder]
-set -euo pipefail
+#   focus event), 20 of them in each run.
+#   bench/commands.sh [build folder] [runs]   (default build/, 3 runs; medians)
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-${ULMIX_BUILD_DIR:-$root/build}}
-host=$build/tests/bridge/ulmix-bridge-fixture
-[ -x "$host" ] || { echo "build the fixture first: $host is missing" >&2; exit 1; }
-work=$(mktemp -d)
-source "$root/tests/bridge/session.sh"
-
+source "$root/tests/desktop/lib.sh"
+desktop_init "${1:-${ULMIX_BUILD_DIR:-$root/build}}" "${2:-3}"
+runs=${2:-3}
+[ -x "$BUILD_DIR/tests/bridge/ulmix-bridge-fixture" ] || fail "build the fixture first"
 for peer in command_peer bridge_peer; do
-  cc -O2 -o "$work/$peer" "$root/bench/peers/$peer.c" $(pkg-config --cflags --libs webkit2gtk-4.1 gtk+-3.0)
+  cc -O2 -o "$TEST_TMP/$peer" "$root/bench/peers/$peer.c" $(pkg-config --cflags --libs webkit2gtk-4.1 gtk+-3.0)
 done
-run_case_once "$host" bench_commands 90
-read -r peer_count peer_seconds < <(timeout 60 "$work/command_peer" 2>/dev/null)
-read -r bare_count bare_seconds < <(timeout 60 "$work/bridge_peer" 2>/dev/null)
+start_display
+for _ in $(seq "$runs"); do
+  rm -f "$TEST_TMP/collector/reports"
+  start_fixture_case bench_commands
+  wait_for_report done 90
+  stop_host
+  report_data done >>"$TEST_TMP/ours"
+  timeout 60 "$TEST_TMP/command_peer" 2>/dev/null >>"$TEST_TMP/peer"
+  timeout 60 "$TEST_TMP/bridge_peer" 2>/dev/null >>"$TEST_TMP/bare"
+done
 
-python3 - "$work/reports" "$peer_count" "$peer_seconds" "$bare_count" "$bare_seconds" <<'PY'
+python3 - "$TEST_TMP/ours" "$TEST_TMP/peer" "$TEST_TMP/bare" <<'PY'
 import json, statistics, sys
-reports = sys.argv[1]
-peer = float(sys.argv[2]) / float(sys.argv[3])
-bare = float(sys.argv[4]) / float(sys.argv[5])
-done = [json.loads(line)["data"] for line in open(reports) if '"done"' in line][0]
-ours = done["commands"] / done["seconds"]
-calls = done["incoming"]
+done = [json.loads(line) for line in open(sys.argv[1])]
+def rate(path):
+    return statistics.median(float(c) / float(s) for c, s in (line.split() for line in open(path)))
+ours = statistics.median(d["commands"] / d["seconds"] for d in done)
+peer = rate(sys.argv[2])
+bare = rate(sys.argv[3])
+calls = [ms for d in done for ms in d["incoming"]]
 print(f"getAppVersion round trips, host:   {ours:9.0f} commands/s")
 print(f"getAppVersion round trips, peer:   {peer:9.0f} commands/s")
 print(f"bare message loop (bridge.sh):     {bare:9.0f} commands/s")

@@ -6,11 +6,12 @@
 # listener of the core (the tests' deeplink_tool), so no display is needed.
 # Also shows which libraries the host's executable loads before it decides.
 #
-# Usage: bench/handoff.sh [runs]   (default 500 of each; medians compared)
+# Usage: bench/handoff.sh [build folder] [runs]   (default build/, 500 of
+# each; medians compared)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-runs=${1:-500}
-build=${ULMIX_BENCH_BUILD_DIR:-$root/build}
+build=${1:-${ULMIX_BUILD_DIR:-$root/build}}
+runs=${2:-500}
 
 cmake -S "$root" -B "$build" -G Ninja >/dev/null
 cmake --build "$build" --target ulmix deeplink_tool >/dev/null

@@ -5,10 +5,10 @@
 #  - a ~600 KB stylesheet, against the rate at which that entry can be decoded
 #    on one thread (the server decodes every request anew): as every request
 #    must decode it (4,096-byte buffers), and with Brotli's one-shot decoder.
-# Usage: bench/http.sh [build folder] [seconds per wrk run]
+# Usage: bench/http.sh [build folder] [seconds per wrk run]   (default build/, 10)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "${1:-$root/build}" && pwd)
+build=$(cd "${1:-${ULMIX_BUILD_DIR:-$root/build}}" && pwd)
 seconds=${2:-10}
 fixture=$root/tests/fixtures/assets
 large=/static/css/main.css

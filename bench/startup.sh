@@ -10,11 +10,14 @@
 # Memory: resident memory of the program and all its descendants (the web
 # view's processes) after 3 s idle with the page loaded.
 #
-# Usage: bench/startup.sh [runs]   (default 5; the medians are compared)
+# The host is built over startup-web/ in a build folder of its own inside
+# the one given.
+# Usage: bench/startup.sh [build folder] [runs]   (default build/, 5; the
+# medians are compared)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-runs=${1:-5}
-build=${ULMIX_BENCH_BUILD_DIR:-$root/build-bench}
+build=${1:-${ULMIX_BUILD_DIR:-$root/build}}/bench-startup
+runs=${2:-5}
 
 cmake -S "$root" -B "$build" -G Ninja -DULMIX_WEB_DIR="$root/bench/startup-web" \
   -DULMIX_BUILD_TESTS=OFF >/dev/null

@@ -8,20 +8,22 @@
 # resident memory of download plus verification (target at most the package
 # size plus 32 MB). Needs root for the namespaces.
 #
-# Usage: bench/update_download.sh [runs] [megabytes]   (default 5 runs, 50 MB)
-set -euo pipefail
+# Usage: bench/update_download.sh [build folder] [megabytes] [runs]
+#   (default build/, 50 MB, 5 runs)
 root=$(cd "$(dirname "$0")/.." && pwd)
-runs=${1:-5}
+build=${1:-${ULMIX_BUILD_DIR:-$root/build}}
 megabytes=${2:-50}
-build=${ULMIX_BENCH_BUILD_DIR:-$root/build}
-source "$root/tests/update-check/lib.sh"
-if [ -z "${ULMIX_UPDATE_NS:-}" ]; then
+runs=${3:-5}
+source "$root/tests/desktop/lib.sh"
+skip_without_namespaces "the update download benchmark"
+if [ -z "${ULMIX_TEST_NETNS:-}" ]; then
   cmake -S "$root" -B "$build" -G Ninja >/dev/null
   cmake --build "$build" --target update_check_tool >/dev/null
 fi
-update_namespaces "$runs" "$megabytes"
+export DESKTOP_PRIVATE_MOUNTS=1
+test_init "$build" "$megabytes" "$runs"
+source "$root/tests/update-check/lib.sh"
 update_tls_init
-trap stop_update_host EXIT
 start_update_host
 
 package=$UPDATE_ROOT/package.zip
@@ -31,7 +33,7 @@ minisign -S -s "$UPDATE_TMP/bench.key" -m "$package" -x "$package.minisig" -t be
 key=$(base64 -w0 "$UPDATE_TMP/bench.pub")
 signature=$(base64 -w0 "$package.minisig")
 url=https://localhost:$UPDATE_PORT/package.zip
-tool=$build/tests/update-check/update_check_tool
+tool=$BUILD_DIR/tests/update-check/update_check_tool
 
 # Transfer times as each client measures them (connection, TLS, body), so
 # that process start-up is left out of both.

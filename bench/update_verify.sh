@@ -4,18 +4,22 @@
 # of several tries each; minisign's time is its whole process, ours is shown
 # both in memory, as the host checks a downloaded package, and with the file
 # read first). Both the default pre-hashed and the legacy signature.
-# Usage: bench/update_verify.sh [build folder] [tries]
+# The verifier is the build's own, linked from the build folder's libraries.
+# Usage: bench/update_verify.sh [build folder] [tries]   (default build/, 7)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-${ULMIX_BUILD_DIR:-$root/build}}" && pwd)
 tries=${2:-7}
 "$root/scripts/setup"
+library() { find "$build/src" -name "lib$1.a" | head -n 1 | grep . || { echo "build $1 first" >&2; exit 1; }; }
+update_library=$(library ulmix_update)
+util_library=$(library ulmix_util)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-g++ -std=c++20 -O2 -I"$root/src" "$root/bench/update_verify.cpp" "$root/src/core/update/minisign.cpp" \
-  "$root/src/core/update/signature.cpp" "$root/src/core/util/utf8.cpp" $(pkg-config --cflags --libs libsodium) \
-  -o update_verify
+g++ -std=c++20 -O2 -I"$root/src" "$root/bench/update_verify.cpp" "$update_library" "$util_library" \
+  $(pkg-config --cflags --libs libsodium) -o update_verify
 
 minisign -G -W -f -p key.pub -s key.sec >/dev/null
 base64 -w0 key.pub >key.b64

@@ -3,15 +3,11 @@
 # again comes back byte for byte (odd file names, hidden and empty files,
 # shared contents), and a build repacks when a file changes, is added or is
 # removed.
-set -euo pipefail
-build=$(cd "$1" && pwd)
+source "$(dirname "$0")/../desktop/lib.sh"
+test_init "$1"
+build=$BUILD_DIR
 root=$(cd "$(dirname "$0")/../.." && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export HOME=$work/home XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache \
-  XDG_RUNTIME_DIR=$work/run
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
+work=$TEST_TMP
 
 # Regular files below a folder with their digests, one line each.
 listing() { (cd "$1" && find . -type f -print0 | LC_ALL=C sort -z | xargs -0 -r sha256sum); }

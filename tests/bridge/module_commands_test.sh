@@ -6,12 +6,10 @@
 # cancelled and answered with xdotool. What the page must report is in
 # expect.py (case "module_commands").
 source "$(dirname "$0")/../desktop/lib.sh"
+skip_without_namespaces "the local service host"
 export DESKTOP_PRIVATE_MOUNTS=1
 desktop_init "$1"
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/collector.sh"
-ULMIX=$BUILD_DIR/tests/bridge/ulmix-bridge-fixture
-[ "$(id -u)" -eq 0 ] || { echo "SKIP: the service host needs root for its mounts"; exit 0; }
 
 # The service's web host as this build names it, answered on loopback.
 update_host=$(sed -n 's/^ULMIX_UPDATE_HOST:[A-Z]*=//p' "$BUILD_DIR/CMakeCache.txt")
@@ -40,17 +38,12 @@ track_pid $!
 wait_for 30 test -e "$tls/ready" || { cat "$tls/server.log" >&2; fail "the service host did not start"; }
 
 start_display
-collected=$TEST_TMP/collected
-mkdir -p "$collected" "$HOME/pick" "$TEST_TMP/tmp"
+mkdir -p "$HOME/pick" "$TEST_TMP/tmp"
 touch "$HOME/pick/chosen.txt"
-start_collector "$collected"
-track_pid "$collector_pid"
 unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY no_proxy NO_PROXY
 export LANG=de_DE.UTF-8 TMPDIR=$TEST_TMP/tmp
-export ULMIX_BRIDGE_CASE=module_commands ULMIX_BRIDGE_COLLECTOR=$(cat "$collected/port")
-start_host
+start_fixture_case module_commands
 
-wait_report() { wait_for "$1" has_report "$collected" "$2" || fail "the page did not report $2"; }
 # The chooser titled $1, active.
 chooser() {
   local wid
@@ -58,14 +51,14 @@ chooser() {
   xdotool windowactivate --sync "$wid"
   sleep 0.5
 }
-dialog_reports() { [ "$(count_reports "$collected" dialog)" -ge "$1" ]; }
+dialog_reports() { [ "$(count_reports dialog)" -ge "$1" ]; }
 
-wait_report 60 clipboard-written
+wait_for_report clipboard-written 60
 xclip -o -selection clipboard >"$TEST_TMP/clipboard.txt"
 printf 'from xclip' | xclip -selection clipboard -i -quiet &
 track_pid $!
 
-wait_report 30 shortcut-registered
+wait_for_report shortcut-registered 30
 sleep 0.3
 xdotool key ctrl+shift+k
 
@@ -82,9 +75,9 @@ wait_for 30 dialog_reports 3 || fail "the save chooser was not announced"
 chooser 'Save it'
 xdotool key Return
 
-wait_report 60 done
+wait_for_report done 60
 [ "$(cat "$TEST_TMP/clipboard.txt")" = 'Grüße from the page' ] ||
   fail "xclip read '$(cat "$TEST_TMP/clipboard.txt")' from the clipboard"
 ULMIX_EXPECT_HTTP_ROOT=$ULMIX_BRIDGE_HTTP_ROOT python3 "$here/expect.py" module_commands \
-  "$collected/reports" "$HOST_ERR" "$HOME/pick" || fail "the page's answers differ"
+  "$COLLECTOR_DIR/reports" "$HOST_ERR" "$HOME/pick" || fail "the page's answers differ"
 pass

@@ -1,32 +1,21 @@
 #!/usr/bin/env bash
 # The bridge as pages see it, in the real WebKitGTK web view of window `main`
-# under Xvfb with openbox: each case is one run of the fixture build, whose
-# pages report to a collector on loopback (collector.py); expect.py holds what
-# every case must report.
+# under Xvfb with openbox: each case is one run of the fixture build, in
+# folders of its own, whose pages report to a collector on loopback
+# (collector.py); expect.py holds what every case must report.
 #   bash run_cases.sh <build folder> <case>...
-set -euo pipefail
-# As root, a network namespace of its own, so that port 5000 is this run's and
-# no host of a parallel test can take it first.
-if [ "$(id -u)" -eq 0 ] && [ -z "${ULMIX_TEST_NETNS:-}" ]; then
-  export ULMIX_TEST_NETNS=1
-  exec unshare --net -- bash "$0" "$@"
-fi
-if [ -n "${ULMIX_TEST_NETNS:-}" ]; then ip link set lo up; fi
-build=$1
+source "$(dirname "$0")/../desktop/lib.sh"
+desktop_init "$@"
 shift
 here=$(cd "$(dirname "$0")" && pwd)
-host=$build/tests/bridge/ulmix-bridge-fixture
-work=$(mktemp -d)
-source "$here/session.sh"
-use_private_folders "$work/session"
 start_display
 
 # Drags two files from a window of the drag source over the host's window,
 # away again, back, and drops them there.
 drag_files() {
   touch "$1/a file.txt" "$1/b.txt"
-  "$build/tests/bridge/bridge_drag_source" "$1/a file.txt" "$1/b.txt" &
-  session_pids+=($!)
+  "$BUILD_DIR/tests/bridge/bridge_drag_source" "$1/a file.txt" "$1/b.txt" &
+  track_pid $!
   xdotool search --sync --onlyvisible --name '^drag source$' >/dev/null
   sleep 0.5
   xdotool mousemove 100 100 mousedown 1
@@ -39,53 +28,43 @@ drag_files() {
   xdotool mouseup 1
 }
 
-failed=0
-run_case() {
-  case_name=$1
-  dir=$work/$case_name.$2
-  mkdir -p "$dir"
-  start_collector "$dir"
-  (
-    use_private_folders "$dir"
-    export ULMIX_BRIDGE_CASE=$case_name ULMIX_BRIDGE_COLLECTOR=$(cat "$dir/port")
-    exec timeout 90 "$host" 2>"$dir/stderr"
-  ) &
-  running=$!
-  acted=false
-  for _ in $(seq 450); do
-    has_report "$dir" done && break
-    kill -0 "$running" 2>/dev/null || break
-    grep -q "Address already in use" "$dir/stderr" 2>/dev/null && break
-    if [ "$case_name" = events ] && ! $acted && has_report "$dir" ready; then
+# What the test does once the page of a case reports ready.
+act_on_ready() {
+  case "$1" in
+    events)
       # Leave the maximized state (a resize), then ask the window to close.
-      window=$(xdotool search --onlyvisible --pid "$(pgrep -P "$running" -n)" | head -n1)
+      local window
+      window=$(xdotool search --onlyvisible --pid "$HOST_PID" | head -n1)
       wmctrl -i -r "$window" -b remove,maximized_vert,maximized_horz
       sleep 0.5
       wmctrl -i -c "$window"
-      acted=true
-    fi
-    if [ "$case_name" = files ] && ! $acted && has_report "$dir" ready; then
-      drag_files "$dir"
-      acted=true
-    fi
-    sleep 0.1
-  done
-  kill "$running" "$collector_pid" 2>/dev/null || true
-  wait "$running" "$collector_pid" 2>/dev/null || true
-  touch "$dir/reports"
+      ;;
+    files) drag_files "$2" ;;
+  esac
 }
 
+case_finished() { has_report done || ! is_running "$HOST_PID"; }
+case_ready() { has_report ready || case_finished; }
+
+failed=0
 for case_name in "$@"; do
-  run_case "$case_name" 1
-  # The port the host picked can be taken by another test's host before its
-  # server binds it; that run shows no page, so it is run once more.
-  if [ ! -s "$dir/reports" ] && grep -q 'Address already in use' "$dir/stderr"; then
-    run_case "$case_name" 2
-  fi
-  if ! python3 "$here/expect.py" "$case_name" "$dir/reports" "$dir/stderr" "$dir"; then
+  dir=$TEST_TMP/$case_name
+  mkdir -p "$dir"
+  use_private_home "$dir"
+  # Addresses the pages open are recorded, never handed to a real browser.
+  register_recording_handler x-scheme-handler/http x-scheme-handler/https x-scheme-handler/mailto \
+    x-scheme-handler/tel
+  start_collector "$dir/collector"
+  start_fixture_case "$case_name"
+  if wait_for 45 case_ready && ! case_finished; then act_on_ready "$case_name" "$dir"; fi
+  wait_for 45 case_finished || true
+  stop_host
+  touch "$COLLECTOR_DIR/reports"
+  if ! python3 "$here/expect.py" "$case_name" "$COLLECTOR_DIR/reports" "$HOST_ERR" "$dir"; then
     echo "--- standard error of $case_name:"
-    cat "$dir/stderr"
+    cat "$HOST_ERR"
     failed=1
   fi
 done
-exit $failed
+[ "$failed" -eq 0 ] || fail "a page case differs from what it must report"
+pass

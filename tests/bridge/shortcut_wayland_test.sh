@@ -4,16 +4,9 @@
 source "$(dirname "$0")/../desktop/lib.sh"
 desktop_init "$1"
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/collector.sh"
-ULMIX=$BUILD_DIR/tests/bridge/ulmix-bridge-fixture
 
 start_wayland_session
-collected=$TEST_TMP/collected
-mkdir -p "$collected"
-start_collector "$collected"
-track_pid "$collector_pid"
-export ULMIX_BRIDGE_CASE=shortcutWayland ULMIX_BRIDGE_COLLECTOR=$(cat "$collected/port")
-start_host
-wait_for 90 has_report "$collected" done || fail "the page did not report"
-python3 "$here/expect.py" shortcutWayland "$collected/reports" "$HOST_ERR" || fail "the page's answers differ"
+start_fixture_case shortcutWayland
+wait_for_report done 90
+python3 "$here/expect.py" shortcutWayland "$COLLECTOR_DIR/reports" "$HOST_ERR" || fail "the page's answers differ"
 pass

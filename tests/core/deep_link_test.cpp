@@ -2,16 +2,30 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 namespace ulmix {
 namespace {
 
 struct TargetCase {
-  const char* name;
+  std::string name;
   std::string link;
   std::string target;
 };
+
+// The table is shared with the test that runs each navigation script in a
+// JavaScript engine.
+std::vector<TargetCase> target_cases() {
+  std::ifstream file(ULMIX_DEEP_LINK_CASES);
+  std::vector<TargetCase> cases;
+  for (const auto& row : nlohmann::json::parse(file)) {
+    cases.push_back({row.at("name"), row.at("link"), row.at("target")});
+  }
+  return cases;
+}
 
 class DeepLinkTarget : public testing::TestWithParam<TargetCase> {};
 
@@ -19,41 +33,8 @@ TEST_P(DeepLinkTarget, RewritesTheLinkToAPathOnTheOwnOrigin) {
   EXPECT_EQ(deep_link_target(GetParam().link), GetParam().target);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DeepLinkTarget,
-    testing::Values(
-        TargetCase{"Meeting", "ulmix://meeting?room=123", "/meeting?room=123"},
-        TargetCase{"Empty", "", "/"},
-        TargetCase{"SchemeAlone", "ulmix://", "/"},
-        TargetCase{"SchemeTwice", "ulmix://ulmix://meeting", "/meeting"},
-        TargetCase{"SchemeInsideTheQuery", "ulmix://meeting?back=ulmix://x", "/meeting?back=x"},
-        // Removing the inner scheme joins "ulmi" and "x://" into a new one,
-        // which stays: the pass runs over the unchanged text.
-        TargetCase{"RemovalJoinsANewScheme", "ulmiulmix://x://room", "/ulmix://room"},
-        TargetCase{"Capitals", "ULMIX://meeting", "/ULMIX://meeting"},
-        TargetCase{"MixedCase", "Ulmix://meeting", "/Ulmix://meeting"},
-        TargetCase{"ThreeSlashes", "ulmix:///meeting", "/meeting"},
-        TargetCase{"AnotherHost", "ulmix:////evil.example/x", "/evil.example/x"},
-        TargetCase{"Backslashes", "ulmix://\\\\evil.example\\x", "/evil.example\\x"},
-        TargetCase{"MixedLeadingSlashes", "/\\/\\a/\\b", "/a/\\b"},
-        TargetCase{"OnlySlashes", "ulmix:////\\\\", "/"},
-        // A URL parser ignores tab, CR and LF, so among the leading slashes
-        // they would join two of them into "//" and name another host.
-        TargetCase{"TabBeforeAnotherHost", "ulmix://\t/evil.example/x", "/evil.example/x"},
-        TargetCase{"CarriageReturnBeforeAnotherHost", "ulmix://\r/evil.example/x", "/evil.example/x"},
-        TargetCase{"LineFeedBeforeAnotherHost", "ulmix://\n/evil.example/x", "/evil.example/x"},
-        TargetCase{"BreaksAmongBackslashes", "ulmix://\\\t\r\n\\evil.example", "/evil.example"},
-        TargetCase{"BreaksAlone", "ulmix://\t\r\n", "/"},
-        // Inside the path they are harmless and stay, as does a leading space.
-        TargetCase{"BreakInsideThePath", "ulmix://a\t/b\n", "/a\t/b\n"},
-        TargetCase{"LeadingSpaceStays", "ulmix:// /evil.example", "/ /evil.example"},
-        TargetCase{"AnotherScheme", "ulmix://https://evil.example/", "/https://evil.example/"},
-        TargetCase{"NoLinkAtAll", "/home/user/file.txt", "/home/user/file.txt"},
-        TargetCase{"AnOption", "--help", "/--help"},
-        TargetCase{"PartialScheme", "ulmix:/meeting", "/ulmix:/meeting"},
-        TargetCase{"Fragment", "ulmix://meeting?room=1#chat", "/meeting?room=1#chat"},
-        TargetCase{"Unicode", "ulmix://встреча?room=7", "/встреча?room=7"}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, DeepLinkTarget, testing::ValuesIn(target_cases()),
+                         [](const auto& row) { return row.param.name; });
 
 struct LiteralCase {
   const char* name;

@@ -1,51 +1,20 @@
 #!/usr/bin/env bash
-# Each navigation script the host makes for a link is run by a real
-# JavaScript engine (node) in a sandbox whose window.location.replace records
+# Each navigation script the host makes for a link of the deep-link table
+# (link_cases.json, which the unit test of the rewrite reads too) is run by
+# a real JavaScript engine (node) in a sandbox whose window.location.replace records
 # its calls: one call, with exactly the target address, and nothing else.
 # The address, read by node's WHATWG URL parser against a page of the
 # application, must stay on the application's origin.
-set -euo pipefail
-build=${1:?build folder}
-tool="$build/tests/deeplinks/deeplink_tool"
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-export HOME=$scratch XDG_DATA_HOME=$scratch/data XDG_CONFIG_HOME=$scratch/config \
-  XDG_CACHE_HOME=$scratch/cache XDG_RUNTIME_DIR=$scratch/run
+source "$(dirname "$0")/../desktop/lib.sh"
+test_init "$1"
 
-DEEPLINK_TOOL="$tool" node - <<'JS'
+DEEPLINK_TOOL="$BUILD_DIR/tests/deeplinks/deeplink_tool" DEEPLINK_CASES="$(dirname "$0")/link_cases.json" node - <<'JS'
 const { execFileSync } = require('node:child_process');
+const fs = require('node:fs');
 const vm = require('node:vm');
 
-const cases = [
-  ['ulmix://meeting?room=123', '/meeting?room=123'],
-  ['', '/'],
-  ['ulmix://', '/'],
-  ['ulmix://ulmix://meeting', '/meeting'],
-  ['ulmiulmix://x://room', '/ulmix://room'],
-  ['ULMIX://meeting', '/ULMIX://meeting'],
-  ['ulmix:///meeting', '/meeting'],
-  ['ulmix://\\\\host\\share', '/host\\share'],
-  ['ulmix://a"b', '/a"b'],
-  ["ulmix://a'b", "/a'b"],
-  ['ulmix://");alert(1);("', '/");alert(1);("'],
-  ['ulmix://\\");alert(1);//', '/");alert(1);//'],
-  ['ulmix://a\\', '/a\\'],
-  ['ulmix://line\nbreak', '/line\nbreak'],
-  ['ulmix://cr\rlf\r\n', '/cr\rlf\r\n'],
-  ['ulmix://sep\u2028para\u2029end', '/sep\u2028para\u2029end'],
-  ['ulmix://\u2028");alert(1);//', '/\u2028");alert(1);//'],
-  ['ulmix://ctl\u0001\u001f\u007f\t', '/ctl\u0001\u001f\u007f\t'],
-  ['ulmix://</script><script>alert(1)</script>', '/</script><script>alert(1)</script>'],
-  ['ulmix://`${alert(1)}`', '/`${alert(1)}`'],
-  ['ulmix://встреча?room=7&e=😀', '/встреча?room=7&e=😀'],
-  ['ulmix://\t/evil.example/x', '/evil.example/x'],
-  ['ulmix://\r/evil.example/x', '/evil.example/x'],
-  ['ulmix://\n/evil.example/x', '/evil.example/x'],
-  ['ulmix:///\t\r\n\\\t/evil.example', '/evil.example'],
-  ['ulmix://a\t/b', '/a\t/b'],
-  ['ulmix:// //evil.example', '/ //evil.example'],
-  ['\u0000//evil.example', '/\u0000//evil.example'],
-];
+const cases = JSON.parse(fs.readFileSync(process.env.DEEPLINK_CASES, 'utf8'))
+  .map(({ link, target }) => [link, target]);
 const page = 'http://localhost:4173/meeting/index.html?room=1';
 const origin = new URL(page).origin;
 

@@ -4,17 +4,15 @@
 # rewritten, and `gio open` of a link starts the registered executable with
 # the link even when its path holds every character the Exec rules treat
 # specially.
-set -euo pipefail
-build=${1:?build folder}
-tool="$build/tests/deeplinks/register_scheme_tool"
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-export HOME=$scratch/home XDG_DATA_HOME=$scratch/data XDG_CONFIG_HOME=$scratch/config \
-  XDG_CACHE_HOME=$scratch/cache XDG_RUNTIME_DIR=$scratch/run XDG_DATA_DIRS=$scratch/none
+source "$(dirname "$0")/../desktop/lib.sh"
+test_init "$1"
+tool="$BUILD_DIR/tests/deeplinks/register_scheme_tool"
+scratch=$TEST_TMP
+export XDG_DATA_DIRS=$scratch/none
 unset XDG_CURRENT_DESKTOP DESKTOP_SESSION
-mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
 failures=0
+# Every check is made and the failures counted, in place of the harness's
+# fail, which ends the test at the first.
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # Other associations of the user, which the registration must keep.
@@ -67,10 +65,8 @@ expected=$(printf '%s\n' 1 "$link")
 # A failure is fatal with the system's reason: here the data folder is a file.
 blocked=$scratch/blocked
 touch "$blocked"
-set +e
-XDG_DATA_HOME=$blocked "$tool" "$odd/ulmix" 2>"$scratch/err"
-code=$?
-set -e
+code=0
+XDG_DATA_HOME=$blocked "$tool" "$odd/ulmix" 2>"$scratch/err" || code=$?
 [ "$code" = 101 ] || fail "exit code $code for an unwritable folder"
 grep -q "^failed to register the URL scheme: cannot create $blocked/applications: Not a directory$" "$scratch/err" ||
   fail "message: $(cat "$scratch/err")"

@@ -56,7 +56,6 @@ size = got["innerSize"]["value"]
 assert 0 < size["width"] <= 1280 and 0 < size["height"] <= 800, size
 PY
 [ "$(window_title "$MAIN_WID")" = Renamed ] || fail "the title on the screen is $(window_title "$MAIN_WID")"
-stop_host() { kill "$HOST_PID"; wait "$HOST_PID" 2>/dev/null || true; }
 stop_host
 rm -f "$COLLECTOR_DIR/reports"
 

@@ -1,18 +1,23 @@
-# Harness of the desktop tests: the real `ulmix` binary in a real X session
+# Harness of the script tests: private folders and network for any of them,
+# and for the desktop tests the real `ulmix` binary in a real X session
 # (Xvfb, the openbox window manager, optionally the trayer XEmbed tray and a
-# session D-Bus), observed and driven with the window system's own tools.
+# StatusNotifierItem host, a session D-Bus) or a headless Wayland one,
+# observed and driven with the window system's own tools.
 #
-# A test script is one case. It starts with
+# A desktop test script is one case. It starts with
 #
 #   source "$(dirname "$0")/lib.sh"
 #   desktop_init "$1"        # $1: the build folder (ctest passes it)
 #
-# desktop_init re-runs the script inside a network namespace of its own when
-# run as root (so port 5000 is the test's own and tests run in parallel),
+# desktop_init (and test_init, the same short of the host and the display,
+# for tests that run no window) re-runs the script inside a network
+# namespace of its own when run as root (so port 5000 is the test's own and
+# tests run in parallel; the arguments after the build folder go along),
 # makes a temporary HOME with XDG_DATA_HOME, XDG_CONFIG_HOME, XDG_CACHE_HOME
 # and XDG_RUNTIME_DIR (0700) inside it, and arms the clean-up trap that
 # stops everything started here (with DESKTOP_PRIVATE_MOUNTS=1 set before
-# it, a mount namespace of its own too). Then, for instance:
+# it, a mount namespace of its own too; skip_without_namespaces first where
+# the test cannot run without them). Then, for instance:
 #
 #   open_main_window          # start_display, start_tray, start_host, then
 #                             # MAIN_WID: the shown window "Ulmix" of class "ulmix"
@@ -22,7 +27,8 @@
 # or step by step: start_display (Xvfb 1280x800x24, openbox, session D-Bus),
 # start_tray (trayer; leave out for "no tray on the screen"), start_sni_host
 # (a StatusNotifierItem watcher and panel on the session bus), start_host
-# [argument] ($ULMIX, default <build>/src/host/ulmix), wait_main_window.
+# [argument] ($ULMIX, default <build>/src/host/ulmix), wait_main_window;
+# for the bridge's fixture pages start_fixture_case and the report helpers.
 #
 # Values: TEST_TMP (temporary folder, removed at the end), BUILD_DIR,
 # ULMIX, HOST_PID, HOST_OUT and HOST_ERR (the host's standard output and
@@ -37,18 +43,24 @@ _desktop_lib_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # --- set-up ------------------------------------------------------------------
 
 desktop_init() {
-  BUILD_DIR=$(cd "${1:?usage: desktop_init <build folder>}" && pwd)
-  if [ "$(id -u)" -eq 0 ] && [ -z "${ULMIX_TEST_NETNS:-}" ]; then
-    export ULMIX_TEST_NETNS=1
-    local mounts=()
-    if [ -n "${DESKTOP_PRIVATE_MOUNTS:-}" ]; then mounts=(--mount); fi
-    exec unshare --net "${mounts[@]}" -- bash "$0" "$BUILD_DIR"
-  fi
-  if [ -n "${ULMIX_TEST_NETNS:-}" ]; then ip link set lo up; fi
-
+  test_init "$@"
   ULMIX=${ULMIX:-$BUILD_DIR/src/host/ulmix}
   [ -x "$ULMIX" ] || { echo "no host binary at $ULMIX" >&2; exit 1; }
-  TEST_TMP=$(mktemp -d "${TMPDIR:-/tmp}/ulmix-desktop.XXXXXX")
+  unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY XDG_CURRENT_DESKTOP DESKTOP_SESSION
+  export GDK_BACKEND=x11 NO_AT_BRIDGE=1
+  HOST_OUT=$TEST_TMP/host.out
+  HOST_ERR=$TEST_TMP/host.err
+  HOST_PID=
+}
+
+# test_init BUILD [ARGUMENT...]: what desktop_init does short of the host
+# and the display, for script tests that need only the private network, the
+# private folders and the clean-up. The arguments after the build folder
+# are the script's own and survive the re-run in the namespace.
+test_init() {
+  BUILD_DIR=$(cd "${1:?usage: test_init <build folder> [argument...]}" && pwd)
+  enter_private_network "$BUILD_DIR" "${@:2}"
+  TEST_TMP=$(mktemp -d "${TMPDIR:-/tmp}/ulmix-test.XXXXXX")
   _started_pids=()
   # A command that fails outside a check ends the case under `set -e`; say
   # which one, so that no case fails without a word.
@@ -56,19 +68,44 @@ desktop_init() {
   trap 'echo "FAIL: \"$BASH_COMMAND\" failed at ${BASH_SOURCE[0]}:$LINENO" >&2' ERR
   trap _desktop_cleanup EXIT
   trap 'exit 130' INT TERM
+  use_private_home "$TEST_TMP"
+}
 
-  export HOME=$TEST_TMP/home
+# enter_private_network ARGUMENT...: as root, runs the calling script again
+# with these arguments in a network namespace of its own, with loopback up,
+# so that fixed ports (5000, the update host's) are the test's own and tests
+# run in parallel; with DESKTOP_PRIVATE_MOUNTS=1 set, in a mount namespace
+# of its own too (see bind_over). As another user it runs on where it is.
+enter_private_network() {
+  if [ "$(id -u)" -eq 0 ] && [ -z "${ULMIX_TEST_NETNS:-}" ]; then
+    export ULMIX_TEST_NETNS=1
+    local mounts=()
+    if [ -n "${DESKTOP_PRIVATE_MOUNTS:-}" ]; then mounts=(--mount); fi
+    exec unshare --net "${mounts[@]}" -- bash "$0" "$@"
+  fi
+  if [ -n "${ULMIX_TEST_NETNS:-}" ]; then ip link set lo up; fi
+}
+
+# skip_without_namespaces WHY: ends the test as skipped (exit 0) where no
+# private namespaces can be made (not root, or unshare refused).
+skip_without_namespaces() {
+  if [ -n "${ULMIX_TEST_NETNS:-}" ]; then return 0; fi
+  if [ "$(id -u)" -ne 0 ] || ! unshare --net --mount true 2>/dev/null; then
+    echo "SKIP: $1 needs root for private network and mount namespaces"
+    exit 0
+  fi
+}
+
+# use_private_home FOLDER: HOME and the XDG folders (runtime 0700) inside
+# FOLDER, for the processes started afterwards; never the user's own.
+use_private_home() {
+  export HOME=$1/home
   export XDG_DATA_HOME=$HOME/.local/share
   export XDG_CONFIG_HOME=$HOME/.config
   export XDG_CACHE_HOME=$HOME/.cache
-  export XDG_RUNTIME_DIR=$TEST_TMP/runtime
+  export XDG_RUNTIME_DIR=$1/runtime
   mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
   chmod 0700 "$XDG_RUNTIME_DIR"
-  unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY
-  export GDK_BACKEND=x11 NO_AT_BRIDGE=1
-  HOST_OUT=$TEST_TMP/host.out
-  HOST_ERR=$TEST_TMP/host.err
-  HOST_PID=
 }
 
 _desktop_cleanup() {
@@ -97,6 +134,15 @@ bind_over() {
 
 # Remembers a process to stop at the end.
 track_pid() { _started_pids+=("$1"); }
+
+# stop_pid PID...: ends these children of this shell now and waits for them.
+stop_pid() {
+  local pid
+  for pid in "$@"; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+}
 
 start_display() {
   local fifo=$TEST_TMP/displayfd number= attempt
@@ -151,10 +197,7 @@ start_tray() {
   wait_for 15 tray_window >/dev/null || fail "trayer did not start"
 }
 
-stop_tray() {
-  kill "$TRAY_PID" 2>/dev/null || true
-  wait "$TRAY_PID" 2>/dev/null || true
-}
+stop_tray() { stop_pid "$TRAY_PID"; }
 
 # Starts the host with the given arguments; HOST_PID is its process.
 start_host() {
@@ -162,6 +205,8 @@ start_host() {
   HOST_PID=$!
   track_pid "$HOST_PID"
 }
+
+stop_host() { stop_pid "$HOST_PID"; }
 
 # The usual start of a case: X, the window manager, the XEmbed tray (none
 # with --no-tray; the StatusNotifierItem host in its place with --sni-host),
@@ -465,11 +510,7 @@ start_sni_watcher() {
 
 # The panel and the watcher go, as when the desktop's panel ends.
 stop_sni_host() {
-  local pid
-  for pid in ${SNI_TRAY_PID:-} "$SNI_WATCHER_PID"; do
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
+  stop_pid ${SNI_TRAY_PID:-} "$SNI_WATCHER_PID"
   SNI_TRAY_PID=
   wait_for 10 _bus_name_free org.kde.StatusNotifierWatcher || fail "the watcher kept its name"
 }
@@ -534,25 +575,34 @@ choose_sni_menu_entry() {
 # --- bridge pages ------------------------------------------------------------
 
 # The host of the bridge's fixture pages (tests/fixtures/bridge-web) running
-# the page case $1, which reports to a loopback collector (tests/bridge/
-# collector.py, started once) in $COLLECTOR_DIR. Then wait_for_report KIND, report_data
-# KIND (the JSON of the latest report of that kind) and give_signal NAME
-# (what a page waiting on the collector's /signal goes on with).
+# the page case $1, which reports to the loopback collector (started here
+# if none runs yet). Then wait_for_report KIND, has_report KIND,
+# count_reports KIND, report_data KIND (the JSON of the latest report of
+# that kind) and give_signal NAME (what a page waiting on the collector's
+# /signal goes on with).
 start_fixture_case() {
-  if [ -z "${COLLECTOR_DIR:-}" ]; then
-    COLLECTOR_DIR=$TEST_TMP/collector
-    mkdir -p "$COLLECTOR_DIR"
-    python3 "$_desktop_lib_dir/../bridge/collector.py" "$COLLECTOR_DIR" 2>"$TEST_TMP/collector.err" &
-    track_pid $!
-    wait_for 30 test -s "$COLLECTOR_DIR/port" ||
-      fail "the collector did not start: $(cat "$TEST_TMP/collector.err")"
-  fi
+  [ -n "${COLLECTOR_DIR:-}" ] || start_collector
   ULMIX=$BUILD_DIR/tests/bridge/ulmix-bridge-fixture
-  export ULMIX_BRIDGE_CASE=$1 ULMIX_BRIDGE_COLLECTOR=$(cat "$COLLECTOR_DIR/port")
+  export ULMIX_BRIDGE_CASE=$1 ULMIX_BRIDGE_COLLECTOR=$COLLECTOR_PORT
   start_host
 }
 
+# start_collector [FOLDER]: a collector (tests/bridge/collector.py) writing
+# into FOLDER (a new one under TEST_TMP by default), the one the report
+# helpers read from now on; its port is COLLECTOR_PORT.
+start_collector() {
+  COLLECTOR_DIR=${1:-$TEST_TMP/collector}
+  mkdir -p "$COLLECTOR_DIR"
+  python3 "$_desktop_lib_dir/../bridge/collector.py" "$COLLECTOR_DIR" 2>"$COLLECTOR_DIR/collector.err" &
+  track_pid $!
+  wait_for 30 test -s "$COLLECTOR_DIR/port" ||
+    fail "the collector did not start: $(cat "$COLLECTOR_DIR/collector.err")"
+  COLLECTOR_PORT=$(cat "$COLLECTOR_DIR/port")
+}
+
 has_report() { grep -q "\"kind\": *\"$1\"" "$COLLECTOR_DIR/reports" 2>/dev/null; }
+
+count_reports() { grep -c "\"kind\": *\"$1\"" "$COLLECTOR_DIR/reports" 2>/dev/null || true; }
 
 wait_for_report() {
   wait_for "${2:-60}" has_report "$1" || fail "the page did not report $1"

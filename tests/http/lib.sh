@@ -1,22 +1,12 @@
-# Shared by the HTTP script tests: a private home, the server binaries, and
-# a server started on a free port whose output is kept.
-set -euo pipefail
-build=${1:?build folder}
+# Shared by the HTTP script tests: the desktop tests' harness for a private
+# home and clean-up, the server binaries, and a server started on a free
+# port whose output is kept.
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/../desktop/lib.sh"
+test_init "${1:?build folder}"
+build=$BUILD_DIR
 fixture=$here/../fixtures/assets
-work=$(mktemp -d)
-export HOME=$work/home XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-servers=()
-cleanup() {
-  for pid in "${servers[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
+work=$TEST_TMP
 
 # start_server <binary> [port] [name]: sets $port and $server_pid; stderr goes
 # to $work/<name>.err.
@@ -24,7 +14,7 @@ start_server() {
   local binary=$1 wanted=${2:-} name=${3:-server}
   "$binary" $wanted >"$work/$name.out" 2>"$work/$name.err" &
   server_pid=$!
-  servers+=("$server_pid")
+  track_pid "$server_pid"
   for _ in $(seq 100); do
     [ -s "$work/$name.out" ] && break
     sleep 0.05

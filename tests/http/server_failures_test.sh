@@ -23,7 +23,7 @@ curl -q -sS -o /dev/null "http://localhost:$held/" || fail "the first server sto
   ulimit -n 8
   exec "$serve" >"$work/limited.out" 2>"$work/limited.err"
 ) &
-servers+=("$!")
+track_pid $!
 limited_pid=$!
 for _ in $(seq 100); do [ -s "$work/limited.out" ] && break; sleep 0.05; done
 port=$(head -n1 "$work/limited.out")

@@ -4,12 +4,12 @@
 # its progress events and failures, redirects and proxies from the
 # environment. The box is answered by the tool (the real box is the desktop
 # test's).
-set -euo pipefail
-build=$(cd "${1:?build folder}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../desktop/lib.sh"
+skip_without_namespaces "the update host"
+export DESKTOP_PRIVATE_MOUNTS=1
+test_init "$1"
 source "$here/lib.sh"
-update_namespaces "$build"
 update_tls_init
-trap stop_update_host EXIT
 start_update_host
-python3 "$here/check_cases.py" "$build/tests/update-check/update_check_tool" "$UPDATE_ROOT" "$UPDATE_TMP"
+python3 "$here/check_cases.py" "$BUILD_DIR/tests/update-check/update_check_tool" "$UPDATE_ROOT" "$UPDATE_TMP"

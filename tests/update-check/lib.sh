@@ -1,36 +1,23 @@
 # Helpers of the update check's tests: a local HTTPS update host whose test
-# CA the system's certificate store trusts, inside namespaces of the test's
-# own (a network with only loopback; a mount table where the test's bundle
-# lies over the system's). Nothing is set on the program under test for it.
+# CA the system's certificate store trusts. Nothing is set on the program
+# under test for it. The namespaces come from tests/desktop/lib.sh:
 #
-#   source "$(dirname "$0")/lib.sh"
-#   update_namespaces "$@"     # re-runs the script inside the namespaces
+#   export DESKTOP_PRIVATE_MOUNTS=1
+#   source "$here/../desktop/lib.sh"
+#   skip_without_namespaces "the update host"
+#   test_init "$1"             # or desktop_init: private network and mounts
+#   source "$here/lib.sh"
 #   update_tls_init            # CA, server certificate, trusted bundle
 #   start_update_host          # https://localhost:$UPDATE_PORT, files in $UPDATE_ROOT
-#
-# Desktop tests enter their namespaces through tests/desktop/lib.sh (with
-# DESKTOP_PRIVATE_MOUNTS=1) and then call update_tls_init themselves.
 
 UPDATE_PORT=8443
-COLLECTOR_PORT=8500
+UPDATE_COLLECTOR_PORT=8500
 _update_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-
-update_namespaces() {
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "SKIP: needs root for private network and mount namespaces"
-    exit 0
-  fi
-  if [ -z "${ULMIX_UPDATE_NS:-}" ]; then
-    export ULMIX_UPDATE_NS=1
-    exec unshare --net --mount -- bash "$0" "$@"
-  fi
-  ip link set lo up
-}
 
 # Makes UPDATE_ROOT (served), a test CA and a certificate for localhost and
 # 127.0.0.1, and binds the system bundle plus the CA over the system's one.
 update_tls_init() {
-  UPDATE_TMP=$(mktemp -d "${TMPDIR:-/tmp}/ulmix-update.XXXXXX")
+  UPDATE_TMP=$TEST_TMP/update
   UPDATE_ROOT=$UPDATE_TMP/root
   mkdir -p "$UPDATE_ROOT"
   local tls=$UPDATE_TMP/tls
@@ -43,34 +30,19 @@ update_tls_init() {
   openssl x509 -req -in "$tls/server.csr" -CA "$tls/ca.crt" -CAkey "$tls/ca.key" -CAcreateserial \
     -days 2 -extfile "$tls/ext" -out "$tls/server.crt" 2>/dev/null
   cat /etc/ssl/certs/ca-certificates.crt "$tls/ca.crt" >"$tls/bundle.crt"
-  mount --bind "$tls/bundle.crt" /etc/ssl/certs/ca-certificates.crt
+  bind_over "$tls/bundle.crt" /etc/ssl/certs/ca-certificates.crt
   UPDATE_TLS=$tls
 }
 
-# The host on UPDATE_PORT (and the page's collector on COLLECTOR_PORT);
-# UPDATE_HOST_PID is its process.
+# The host on UPDATE_PORT (and the page's collector on UPDATE_COLLECTOR_PORT),
+# stopped at the end of the test.
 start_update_host() {
   rm -f "$UPDATE_ROOT/ready"
   python3 "$_update_here/update_host.py" --port "$UPDATE_PORT" --cert "$UPDATE_TLS/server.crt" \
-    --key "$UPDATE_TLS/server.key" --root "$UPDATE_ROOT" --collector "$COLLECTOR_PORT" \
+    --key "$UPDATE_TLS/server.key" --root "$UPDATE_ROOT" --collector "$UPDATE_COLLECTOR_PORT" \
     >"$UPDATE_TMP/host.log" 2>&1 &
-  UPDATE_HOST_PID=$!
-  for _ in $(seq 100); do
-    [ -e "$UPDATE_ROOT/ready" ] && return 0
-    sleep 0.05
-  done
-  echo "the update host did not start:" >&2
-  cat "$UPDATE_TMP/host.log" >&2
-  return 1
-}
-
-stop_update_host() {
-  if [ -n "${UPDATE_HOST_PID:-}" ]; then
-    kill "$UPDATE_HOST_PID" 2>/dev/null || true
-    wait "$UPDATE_HOST_PID" 2>/dev/null || true
-    UPDATE_HOST_PID=
-  fi
-  [ -z "${UPDATE_TMP:-}" ] || rm -rf "$UPDATE_TMP"
+  track_pid $!
+  wait_for 5 test -e "$UPDATE_ROOT/ready" || fail "the update host did not start: $(cat "$UPDATE_TMP/host.log")"
 }
 
 # route PATH JSON: answer PATH as JSON says (see update_host.py).

@@ -8,10 +8,10 @@
 export DESKTOP_PRIVATE_MOUNTS=1
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../desktop/lib.sh"
+skip_without_namespaces "the update host"
 desktop_init "$1"
 source "$here/lib.sh"
 update_tls_init
-trap 'stop_update_host; _desktop_cleanup' EXIT
 ULMIX=$BUILD_DIR/tests/update-check/ulmix-update-fixture
 keys=$BUILD_DIR/tests/update-check/keys
 reports=$UPDATE_ROOT/reports.log
