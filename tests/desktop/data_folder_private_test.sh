@@ -23,15 +23,10 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
   as_other_user cat "$data/earlier-file" >/dev/null || fail "another user cannot read the folder as it was left"
 fi
 
-page_colour_is() {
-  read -r w h x y < <(window_geometry "$MAIN_WID")
-  screen_pixel_is $((x + w / 2)) $((y + h / 2)) "$1"
-}
-
 open_main_window
 # The page has stored its mark in local storage and a cookie; the web view
 # writes them out shortly after.
-wait_for 40 page_colour_is '#1f5fbf' || fail "the page did not show"
+wait_for 40 window_centre_is '#1f5fbf' || fail "the page did not show"
 sleep 3
 choose_tray_menu_entry 4  # Выход
 wait_exit "$HOST_PID" 10 || fail "Выход did not end the host"

@@ -394,6 +394,14 @@ screen_pixel_is() {
   [ "${colour^^}" = "${3^^}" ]
 }
 
+# window_centre_is #RRGGBB: whether the middle of window `main` ($MAIN_WID)
+# shows that colour now.
+window_centre_is() {
+  local w h x y
+  read -r w h x y < <(window_geometry "$MAIN_WID")
+  screen_pixel_is $((x + w / 2)) $((y + h / 2)) "$1"
+}
+
 # --- the tray ----------------------------------------------------------------
 
 tray_window() { xdotool search --onlyvisible --class '^trayer$' 2>/dev/null | head -n 1 | grep .; }

@@ -42,7 +42,7 @@ start_update_host() {
     --key "$UPDATE_TLS/server.key" --root "$UPDATE_ROOT" --collector "$UPDATE_COLLECTOR_PORT" \
     >"$UPDATE_TMP/host.log" 2>&1 &
   track_pid $!
-  wait_for 5 test -e "$UPDATE_ROOT/ready" || fail "the update host did not start: $(cat "$UPDATE_TMP/host.log")"
+  wait_for 30 test -e "$UPDATE_ROOT/ready" || fail "the update host did not start: $(cat "$UPDATE_TMP/host.log")"
 }
 
 # route PATH JSON: answer PATH as JSON says (see update_host.py).
