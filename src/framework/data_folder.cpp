@@ -4,9 +4,10 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <system_error>
+
+#include "core/util/system_error.h"
 
 namespace ulmix::framework {
 namespace {
@@ -41,13 +42,13 @@ Result<void> create_data_folder(const std::filesystem::path& folder) {
   if (error) return failure(error.message());
   // Made private at once, so that no file is ever created in it while other
   // users could read it.
-  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return failure(std::strerror(errno));
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return failure(system_error_text(errno));
   if (!std::filesystem::is_directory(folder, error)) return failure("not a directory");
   // An older folder may have been made readable to everyone: the cookies and
   // the pages' storage in it are the user's alone.
   if (::chmod(folder.c_str(), 0700) != 0) {
     return Error{"cannot make the web view's data folder " + folder.string() +
-                 " private: " + std::strerror(errno)};
+                 " private: " + system_error_text(errno)};
   }
   return {};
 }

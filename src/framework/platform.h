@@ -25,23 +25,13 @@
 #include <vector>
 
 #include "core/util/result.h"
+#include "core/util/window_geometry.h"
 
 namespace ulmix::framework {
 
 // Bumped whenever anything in this header changes shape, so that an
 // executable never drives a module built from another version of it.
-inline constexpr int platform_interface_version = 6;
-
-// Sizes and positions in logical pixels (scaled by the display's factor).
-struct LogicalSize {
-  double width = 0;
-  double height = 0;
-};
-
-struct LogicalPosition {
-  double x = 0;
-  double y = 0;
-};
+inline constexpr int platform_interface_version = 7;
 
 // A picture as rows of red, green, blue, alpha bytes from the top; the pixels
 // belong to the caller and outlive the call that takes the view.
@@ -51,7 +41,22 @@ struct RgbaImageView {
   std::span<const std::uint8_t> pixels;  // width * height * 4 bytes
 };
 
-enum class Theme { light, dark };
+// An error for a picture without pixels or whose buffer does not hold
+// width * height * 4 bytes.
+inline Result<void> check_picture(const RgbaImageView& image) {
+  // Rows longer than this overflow the int strides the desktop's image
+  // libraries use.
+  constexpr std::uint32_t largest_side = 0x7FFFFFFF / 4;
+  if (image.width == 0 || image.height == 0 || image.width > largest_side) {
+    return Error{"the picture has no pixels"};
+  }
+  const std::size_t stride = std::size_t{image.width} * 4;
+  if (image.pixels.size() != stride * image.height) {
+    return Error{"the picture of " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+                 " pixels has " + std::to_string(image.pixels.size()) + " bytes"};
+  }
+  return {};
+}
 
 // What the native window is made with, in the order the backend applies it:
 // the plain attributes, then the size limits (each only when given), then the

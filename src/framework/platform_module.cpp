@@ -3,7 +3,8 @@
 #include <dlfcn.h>
 
 #include <string>
-#include <system_error>
+
+#include "core/util/executable_path.h"
 
 namespace ulmix::framework {
 
@@ -24,10 +25,9 @@ Result<std::unique_ptr<Platform>> load_platform_module(const std::filesystem::pa
 }
 
 Result<std::unique_ptr<Platform>> load_platform_module() {
-  std::error_code error;
-  std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return Error{"cannot find the running executable: " + error.message()};
-  return load_platform_module(executable.parent_path() / platform_module_name);
+  auto executable = executable_path();
+  if (!executable) return Error{"cannot find the running executable: " + executable.error().message};
+  return load_platform_module(executable->parent_path() / platform_module_name);
 }
 
 }  // namespace ulmix::framework

@@ -1,26 +1,16 @@
 #include "framework/runtime.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 
 #include "core/config/context.h"
 #include "core/config/host_config.h"
+#include "core/util/stderr_line.h"
 #include "framework/data_folder.h"
 
 namespace ulmix::framework {
 namespace {
 
 constexpr std::size_t worker_threads = 4;
-
-void write_stderr(const std::string& line) {
-  std::string_view rest = line;
-  while (!rest.empty()) {
-    ssize_t written = ::write(STDERR_FILENO, rest.data(), rest.size());
-    if (written <= 0) return;
-    rest.remove_prefix(static_cast<std::size_t>(written));
-  }
-}
 
 nlohmann::json paths_payload(const std::vector<std::string>& paths) {
   return nlohmann::json{{"paths", paths}};
@@ -259,7 +249,7 @@ void Runtime::create_tray_icon(const TrayDescription& description, RgbaImageView
   };
   auto tray = platform_->create_tray(std::move(native), std::move(callbacks));
   if (!tray) {
-    write_stderr("failed to build tray: " + tray.error().message + "\n");
+    write_stderr_line("failed to build tray", tray.error().message);
     return;
   }
   tray_ = std::move(*tray);

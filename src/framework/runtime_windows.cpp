@@ -8,8 +8,8 @@
 namespace ulmix::framework {
 
 RgbaImageView icon_view(const IconPixels& pixels) {
-  if (pixels.size() != icon_bytes) return {};
-  return {static_cast<std::uint32_t>(icon_side), static_cast<std::uint32_t>(icon_side), pixels};
+  const RgbaImageView view{static_cast<std::uint32_t>(icon_side), static_cast<std::uint32_t>(icon_side), pixels};
+  return check_picture(view) ? view : RgbaImageView{};
 }
 
 Result<Window> Runtime::create_window(const WindowSettings& settings) {

@@ -3,15 +3,6 @@
 #include <variant>
 
 namespace ulmix::framework {
-namespace {
-
-std::optional<framework::LogicalSize> size_of(const std::optional<ulmix::LogicalSize>& size) {
-  if (!size) return std::nullopt;
-  return framework::LogicalSize{size->width, size->height};
-}
-
-}  // namespace
-
 Result<std::string> resolve_page(const Location& page, const Location& base) {
   if (const auto* url = std::get_if<Url>(&page)) return url->serialize();
   const auto& path = std::get<PagePath>(page).text;
@@ -43,15 +34,13 @@ Result<WindowSpec> window_spec(const WindowSettings& settings, const Location& b
   attributes.content_protected = settings.content_protected;
   attributes.skip_taskbar = settings.skip_taskbar;
   attributes.transparent = settings.transparent;
-  if (settings.theme) {
-    attributes.theme = *settings.theme == ulmix::Theme::dark ? Theme::dark : Theme::light;
-  }
+  attributes.theme = settings.theme;
   attributes.closable = settings.closable;
   attributes.maximizable = settings.maximizable;
   attributes.minimizable = settings.minimizable;
-  attributes.min_size = size_of(settings.min_size());
-  attributes.max_size = size_of(settings.max_size());
-  if (auto position = settings.position()) attributes.position = LogicalPosition{position->x, position->y};
+  attributes.min_size = settings.min_size();
+  attributes.max_size = settings.max_size();
+  attributes.position = settings.position();
   attributes.center = settings.center;
   attributes.icon = icon;
   spec.user_agent = settings.user_agent;

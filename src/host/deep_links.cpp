@@ -6,6 +6,7 @@
 
 #include "core/util/command_line.h"
 #include "core/instance/deep_link.h"
+#include "core/util/executable_path.h"
 #include "core/util/fatal.h"
 #include "core/config/context.h"
 #include "core/instance/link_listener.h"
@@ -18,14 +19,12 @@ namespace {
 
 constexpr std::string_view main_window_label = "main";
 
-// The path the system resolves for the running executable, links followed;
-// fixed at its first use.
-Result<std::string> executable_path() {
+// The running executable's path, fixed at its first use.
+Result<std::string> registered_executable_path() {
   static const Result<std::string> path = []() -> Result<std::string> {
-    std::error_code error;
-    auto resolved = std::filesystem::canonical("/proc/self/exe", error);
-    if (error) return Error{"cannot resolve the executable's path: " + error.message()};
-    return resolved.string();
+    auto resolved = executable_path();
+    if (!resolved) return Error{"cannot resolve the executable's path: " + resolved.error().message};
+    return resolved->string();
   }();
   return path;
 }
@@ -55,7 +54,7 @@ Result<LinkListener> register_url_scheme(const framework::AppHandle& app, std::s
                                          LinkHandler handler) {
   auto listener = LinkListener::start(std::move(handler));
   if (!listener) fatal("failed to spawn thread", listener.error().message);
-  auto path = executable_path();
+  auto path = registered_executable_path();
   if (!path) return path.error();
   auto identifier = instance_identifier();
   if (!identifier) fatal("register() called before prepare()");

@@ -34,6 +34,7 @@
 #include "core/instance/link_listener.h"
 #include "core/instance/local_socket.h"
 #include "core/instance/single_instance.h"
+#include "core/util/system_error.h"
 #include "hex.h"
 
 extern char** environ;

@@ -16,8 +16,6 @@
 
 namespace ulmix::test {
 
-using framework::LogicalPosition;
-using framework::LogicalSize;
 
 // What the fakes were asked to do, in order, shared by platform and windows.
 using CallLog = std::vector<std::string>;

@@ -8,103 +8,21 @@
 #include <cerrno>
 #include <memory>
 
+#include "core/util/ascii.h"
 #include "core/util/log_text.h"
+#include "core/util/stderr_line.h"
+#include "core/util/utf8.h"
 
 namespace ulmix {
 namespace {
 
-constexpr std::string_view replacement_character = "\xEF\xBF\xBD";
-
-// Valid UTF-8 passes unchanged; each maximal ill-formed subsequence becomes
-// one U+FFFD.
-std::string to_utf8_lossy(std::string_view in) {
-  std::string out;
-  out.reserve(in.size());
-  std::size_t i = 0;
-  while (i < in.size()) {
-    const auto lead = static_cast<unsigned char>(in[i]);
-    if (lead < 0x80) {
-      out += in[i++];
-      continue;
-    }
-    std::size_t continuation = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      continuation = 1;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      continuation = 2;
-      if (lead == 0xE0) low = 0xA0;
-      if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      continuation = 3;
-      if (lead == 0xF0) low = 0x90;
-      if (lead == 0xF4) high = 0x8F;
-    }
-    std::size_t end = i + 1;
-    std::size_t taken = 0;
-    while (taken < continuation && end < in.size()) {
-      const auto next = static_cast<unsigned char>(in[end]);
-      const bool fits = taken == 0 ? (next >= low && next <= high) : (next >= 0x80 && next <= 0xBF);
-      if (!fits) break;
-      ++end;
-      ++taken;
-    }
-    if (continuation > 0 && taken == continuation) {
-      out.append(in.substr(i, end - i));
-    } else {
-      out.append(replacement_character);
-    }
-    i = end;
-  }
-  return out;
-}
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::string percent_decode(std::string_view in) {
-  std::string out;
-  out.reserve(in.size());
-  for (std::size_t i = 0; i < in.size(); ++i) {
-    if (in[i] == '%' && i + 2 < in.size() && hex_value(in[i + 1]) >= 0 && hex_value(in[i + 2]) >= 0) {
-      out += static_cast<char>(hex_value(in[i + 1]) * 16 + hex_value(in[i + 2]));
-      i += 2;
-    } else {
-      out += in[i];
-    }
-  }
-  return out;
-}
-
-// Byte length of the UTF-8 character that starts with `lead` (the text is
-// valid UTF-8 here).
-std::size_t utf8_length(char lead) {
-  const auto byte = static_cast<unsigned char>(lead);
-  if (byte < 0x80) return 1;
-  if (byte < 0xE0) return 2;
-  if (byte < 0xF0) return 3;
-  return 4;
-}
-
-// One write call, so that the line is not interleaved with other writers.
 // The path is the client's: escaped and cut, so that it cannot forge lines,
 // drive the terminal or flood the stream.
 void report_first_fallback(std::string_view path) {
   const std::string shown = log_text(path);
   std::string line;
   line.append("Asset `").append(shown).append("` not found; fallback to ").append(shown).append(".html\n");
-  std::string_view rest = line;
-  while (!rest.empty()) {
-    const ssize_t written = ::write(STDERR_FILENO, rest.data(), rest.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    rest.remove_prefix(static_cast<std::size_t>(written));
-  }
+  write_stderr(line);
 }
 
 bool is_separator(char c) { return c == '/' || c == '\\'; }
@@ -194,11 +112,11 @@ Result<ServedAsset> resolve_asset(const AssetTable& table, std::string_view requ
   std::string_view trimmed = request_path;
   if (!trimmed.empty() && trimmed.back() == '/') trimmed.remove_suffix(1);
 
-  std::string path = to_utf8_lossy(percent_decode(trimmed));
+  std::string path = to_valid_utf8(percent_decoded(trimmed));
   if (path.empty()) {
     path = "index.html";
   } else {
-    path.erase(0, utf8_length(path.front()));
+    path.erase(0, utf8_sequence_length(path.front()));
   }
 
   std::string key = asset_key(path);
@@ -218,7 +136,7 @@ Result<ServedAsset> resolve_asset(const AssetTable& table, std::string_view requ
   }
   if (!body) return Error{path};
 
-  if (key.ends_with(".html")) *body = to_utf8_lossy(*body);
+  if (key.ends_with(".html")) *body = to_valid_utf8(*body);
   ServedAsset served;
   served.content_type = content_type_for(*body, path);
   served.body = std::move(*body);

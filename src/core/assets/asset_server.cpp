@@ -13,21 +13,10 @@
 
 #include "core/assets/asset_resolver.h"
 #include "core/http/http_server.h"
+#include "core/util/stderr_line.h"
 
 namespace ulmix {
 namespace {
-
-// One write, so that the line is not interleaved with another thread's.
-void report_end(std::string_view message, std::string_view description) {
-  std::string line(message);
-  line.append(": ").append(description).append("\n");
-  std::string_view rest = line;
-  while (!rest.empty()) {
-    ssize_t written = ::write(STDERR_FILENO, rest.data(), rest.size());
-    if (written <= 0) break;
-    rest.remove_prefix(static_cast<std::size_t>(written));
-  }
-}
 
 // Every request decodes its entry anew into fresh buffers (the body, the
 // decoder's ring buffer of up to 16 MB). By default glibc hands blocks of
@@ -45,9 +34,9 @@ void keep_decode_buffers_warm() {
 // The serving thread, until a stop or a failure it cannot go on from.
 void run_asset_server(std::stop_token stop, std::uint16_t port, const AssetTable& table) {
   auto server = HttpServer::bind("localhost", port);
-  if (!server) return report_end("Unable to spawn server", server.error().message);
+  if (!server) return write_stderr_line("Unable to spawn server", server.error().message);
   if (auto started = (*server)->start(); !started) {
-    return report_end("Unable to spawn server", started.error().message);
+    return write_stderr_line("Unable to spawn server", started.error().message);
   }
   keep_decode_buffers_warm();
   std::stop_callback stop_serving(stop, [&server] { (*server)->stop(); });
@@ -57,7 +46,7 @@ void run_asset_server(std::stop_token stop, std::uint16_t port, const AssetTable
     return HttpResponse{200, std::move(asset->content_type), std::move(asset->security_policy),
                         std::move(asset->body)};
   });
-  if (!served) report_end("unable to setup response", served.error().message);
+  if (!served) write_stderr_line("unable to setup response", served.error().message);
 }
 
 }  // namespace

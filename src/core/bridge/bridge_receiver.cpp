@@ -1,7 +1,5 @@
 #include "core/bridge/bridge_receiver.h"
 
-#include <unistd.h>
-
 #include <exception>
 #include <string>
 
@@ -9,15 +7,6 @@ namespace ulmix {
 
 bool is_mouse_text(std::string_view text) {
   return text == "__WEBVIEW_LEFT_MOUSE_DOWN__" || text == "__WEBVIEW_MOUSE_MOVE__";
-}
-
-void BridgeReceiver::write_to_stderr(std::string_view line) {
-  // One write, so that the line is not interleaved with another thread's.
-  while (!line.empty()) {
-    ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
-    if (written <= 0) return;
-    line.remove_prefix(static_cast<std::size_t>(written));
-  }
 }
 
 void BridgeReceiver::receive(const BridgeMessage& message, const ScriptSink& reply_to) const {

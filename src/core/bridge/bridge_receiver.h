@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/util/stderr_line.h"
 #include "core/bridge/bridge_record.h"
 #include "core/bridge/bridge_reply.h"
 #include "core/bridge/invoke_key.h"
@@ -40,7 +41,7 @@ class BridgeReceiver {
     const ModuleDispatcher* modules;
     PluginRoute plugins;
     ApplicationCommands application;
-    Diagnostics diagnostics = write_to_stderr;
+    Diagnostics diagnostics = write_stderr;
   };
 
   explicit BridgeReceiver(Parts parts) : parts_(std::move(parts)) {}
@@ -49,8 +50,6 @@ class BridgeReceiver {
   // nothing: a record whose handling fails is dropped with a line on the
   // diagnostics.
   void receive(const BridgeMessage& message, const ScriptSink& reply_to) const;
-
-  static void write_to_stderr(std::string_view line);
 
  private:
   void handle(const BridgeMessage& message, const ScriptSink& reply_to) const;

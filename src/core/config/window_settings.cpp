@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <type_traits>
 
+#include "core/util/ascii.h"
 #include "core/util/strict_json.h"
 
 namespace ulmix {
@@ -15,15 +16,6 @@ std::string in_quotes(std::string_view text) { return "\"" + std::string(text) +
 
 Error wrong_type(std::string_view key, std::string_view expected, const json& value) {
   return Error{"window field " + in_quotes(key) + " must be " + std::string(expected) + ", not " + value.type_name()};
-}
-
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
 }
 
 using Reader = Result<void> (*)(WindowSettings&, std::string_view key, const json& value);

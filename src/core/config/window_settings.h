@@ -10,23 +10,11 @@
 
 #include "core/config/location.h"
 #include "core/util/result.h"
+#include "core/util/window_geometry.h"
 
 namespace ulmix {
 
-enum class Theme { light, dark };
 enum class TitleBarStyle { visible, transparent, overlay };
-
-struct LogicalSize {
-  double width = 0;
-  double height = 0;
-  friend bool operator==(const LogicalSize&, const LogicalSize&) = default;
-};
-
-struct LogicalPosition {
-  double x = 0;
-  double y = 0;
-  friend bool operator==(const LogicalPosition&, const LogicalPosition&) = default;
-};
 
 // Runtime switches of a web view whose record names none.
 inline constexpr std::string_view default_browser_args = "--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection";

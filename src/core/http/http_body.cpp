@@ -13,13 +13,6 @@ namespace {
 constexpr std::size_t max_size_line = 4096;
 constexpr std::size_t max_trailers = 64 * 1024;
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // Every entry of the (possibly repeated) "Content-Length" list must be the
 // same decimal number.
 std::optional<std::uint64_t> content_length(std::string_view list) {

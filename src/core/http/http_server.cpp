@@ -21,8 +21,9 @@
 #include <thread>
 #include <vector>
 
-#include "core/http/http_log.h"
 #include "core/http/http_response.h"
+#include "core/util/report.h"
+#include "core/util/system_error.h"
 #include "core/util/unique_fd.h"
 
 namespace ulmix {
@@ -64,7 +65,7 @@ constexpr std::chrono::milliseconds eviction_age{1000};
 // How often a full server looks again for a free slot or a connection to close.
 constexpr std::chrono::milliseconds full_recheck{50};
 
-std::string error_text(int error) { return std::strerror(error); }
+std::string error_text(int error) { return system_error_text(error); }
 
 // On Linux, accept() passes on errors of the pending connection itself; they
 // say nothing about the listener, which is accepted on as the manual asks.
@@ -85,7 +86,7 @@ Result<void> prepare_client(int fd) {
 }
 
 void stop_accepting(HttpServer::State& state, std::string_view error) {
-  if (!state.queue.ended()) http_log(std::string("Error accepting new client: ").append(error));
+  if (!state.queue.ended()) report(ReportLevel::error, std::string("Error accepting new client: ").append(error));
   state.queue.end();
 }
 
@@ -166,7 +167,7 @@ Result<bool> start_connection(HttpServer::State& state, std::shared_ptr<HttpConn
 }
 
 void accept_clients(std::stop_token stop, HttpServer::State& state) {
-  http_log("accepting clients");
+  report(ReportLevel::info, "accepting clients");
   while (!stop.stop_requested() && take_slot(state)) {
     join_finished(state);
     int fd = ::accept4(state.listener.get(), nullptr, nullptr, SOCK_CLOEXEC);

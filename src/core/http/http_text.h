@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/util/ascii.h"
+
 namespace ulmix {
 
 // A non-empty run of token characters ("!#$%&'*+-.^_`|~", digits, letters).
@@ -12,9 +14,5 @@ bool is_token(std::string_view text);
 
 // `text` without spaces and horizontal tabs at either end.
 std::string_view trim_whitespace(std::string_view text);
-
-bool equals_ignoring_case(std::string_view a, std::string_view b);
-
-std::string to_lower_ascii(std::string_view text);
 
 }  // namespace ulmix

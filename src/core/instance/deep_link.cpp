@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/util/ascii.h"
 #include "core/util/utf8.h"
 
 namespace ulmix {
@@ -26,14 +27,13 @@ std::string deep_link_target(std::string_view link_text) {
 }
 
 std::string javascript_string_literal(std::string_view text) {
-  static constexpr char hex[] = "0123456789abcdef";
   std::string valid = to_valid_utf8(text);
   std::string out;
   out.reserve(valid.size() + 2);
   out += '"';
   auto escape_unit = [&](unsigned unit) {
     out += "\\u";
-    for (int shift = 12; shift >= 0; shift -= 4) out += hex[(unit >> shift) & 0xF];
+    for (int shift = 12; shift >= 0; shift -= 4) out += lower_hex_digits[(unit >> shift) & 0xF];
   };
   for (std::size_t i = 0; i < valid.size(); ++i) {
     auto byte = static_cast<std::uint8_t>(valid[i]);

@@ -17,6 +17,8 @@
 #include "core/instance/local_socket.h"
 #include "core/util/report.h"
 #include "core/instance/single_instance.h"
+#include "core/util/stderr_line.h"
+#include "core/util/system_error.h"
 #include "core/util/unique_fd.h"
 
 namespace ulmix {
@@ -31,17 +33,10 @@ constexpr std::chrono::milliseconds accept_pause{100};
 // A failure that ends this thread only: the text goes where the fatal
 // messages go, and the process runs on.
 void stop_thread_with(std::string_view message, std::string_view description = {}) {
-  std::string line(message);
-  if (!description.empty()) {
-    line += ": ";
-    line += description;
-  }
-  line += '\n';
-  std::string_view rest = line;
-  while (!rest.empty()) {
-    ssize_t written = ::write(STDERR_FILENO, rest.data(), rest.size());
-    if (written <= 0) break;
-    rest.remove_prefix(static_cast<std::size_t>(written));
+  if (description.empty()) {
+    write_stderr_line(message);
+  } else {
+    write_stderr_line(message, description);
   }
 }
 

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/util/system_error.h"
+
 namespace ulmix {
 namespace {
 
@@ -47,12 +49,6 @@ Result<sockaddr_un> socket_address(const std::string& path) {
 }
 
 }  // namespace
-
-std::string system_error_text(int error_number) {
-  char buffer[256];
-  // The GNU strerror_r returns the text, which need not be in the buffer.
-  return ::strerror_r(error_number, buffer, sizeof buffer);
-}
 
 Result<std::string> instance_socket_directory() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");

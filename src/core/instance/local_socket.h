@@ -43,6 +43,4 @@ struct InstanceListener {
 };
 Result<InstanceListener> listen_as_instance(const InstanceSocketPaths& paths);
 
-std::string system_error_text(int error_number);
-
 }  // namespace ulmix

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/instance/local_socket.h"
+#include "core/util/system_error.h"
 #include "core/util/unique_fd.h"
 
 extern char** environ;

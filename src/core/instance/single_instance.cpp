@@ -11,6 +11,7 @@
 #include "core/instance/local_socket.h"
 #include "core/instance/relaunch.h"
 #include "core/util/report.h"
+#include "core/util/system_error.h"
 #include "core/util/utf8.h"
 
 namespace ulmix {

@@ -12,6 +12,7 @@
 #include "core/update/package_kind.h"
 #include "core/update/update_folder.h"
 #include "core/update/zip_unpack.h"
+#include "core/util/executable_path.h"
 
 namespace ulmix::update {
 namespace {
@@ -60,11 +61,9 @@ Result<InstallerFile> place_package(std::span<const std::uint8_t> package, const
 }
 
 std::string executable_file_name(const InstallRequest& request) {
-  std::error_code error;
-  std::filesystem::path path = request.executable_path.empty()
-                                   ? std::filesystem::read_symlink("/proc/self/exe", error)
-                                   : std::filesystem::path(request.executable_path);
-  return path.filename().string();
+  if (!request.executable_path.empty()) return std::filesystem::path(request.executable_path).filename().string();
+  auto running = executable_path();
+  return running ? running->filename().string() : std::string();
 }
 
 // The scheduled task installs the package from a fixed place in the temporary

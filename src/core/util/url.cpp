@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "core/util/ascii.h"
+
 namespace ulmix {
 namespace {
 
@@ -26,13 +28,7 @@ std::optional<std::uint16_t> default_port(std::string_view scheme) {
 
 bool is_ascii_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_ascii_hex(char c) { return is_ascii_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-int hex_value(char c) {
-  if (is_ascii_digit(c)) return c - '0';
-  return ascii_lower(c) - 'a' + 10;
-}
+bool is_ascii_hex(char c) { return hex_value(c) >= 0; }
 
 // Which bytes are written as %XX in each part of a URL. Bytes outside
 // printable ASCII always are; "%" never is, so encoding twice changes nothing.
@@ -53,13 +49,12 @@ bool needs_encoding(unsigned char c, EncodeSet set) {
 }
 
 void append_encoded(std::string& out, std::string_view text, EncodeSet set) {
-  static constexpr char digits[] = "0123456789ABCDEF";
   for (char ch : text) {
     auto c = static_cast<unsigned char>(ch);
     if (needs_encoding(c, set)) {
       out += '%';
-      out += digits[c >> 4];
-      out += digits[c & 0xf];
+      out += upper_hex_digits[c >> 4];
+      out += upper_hex_digits[c & 0xf];
     } else {
       out += ch;
     }
@@ -69,19 +64,6 @@ void append_encoded(std::string& out, std::string_view text, EncodeSet set) {
 std::string encoded(std::string_view text, EncodeSet set) {
   std::string out;
   append_encoded(out, text, set);
-  return out;
-}
-
-std::string percent_decoded(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && is_ascii_hex(text[i + 1]) && is_ascii_hex(text[i + 2])) {
-      out += static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
-      i += 2;
-    } else {
-      out += text[i];
-    }
-  }
   return out;
 }
 
@@ -312,7 +294,6 @@ Result<std::string> parse_ipv6(std::string_view input) {
     }
     start = end == start ? start + 1 : end;
   }
-  static constexpr char digits[] = "0123456789abcdef";
   std::string text = "[";
   for (std::size_t p = 0; p < 8; ++p) {
     if (p == best_start) {
@@ -321,7 +302,7 @@ Result<std::string> parse_ipv6(std::string_view input) {
       continue;
     }
     std::string hex;
-    for (unsigned v = pieces[p]; v != 0 || hex.empty(); v >>= 4) hex.insert(hex.begin(), digits[v & 0xf]);
+    for (unsigned v = pieces[p]; v != 0 || hex.empty(); v >>= 4) hex.insert(hex.begin(), lower_hex_digits[v & 0xf]);
     text += hex;
     if (p != 7) text += ':';
   }

@@ -1,7 +1,7 @@
 #pragma once
 // UTF-8 helpers for text that arrives from outside (the command line, a
-// hand-off line): a validity check, a lossy repair, and the byte length of
-// the last code point.
+// hand-off line): a validity check, a lossy repair, and the byte lengths of
+// a code point.
 
 #include <cstddef>
 #include <string>
@@ -14,6 +14,16 @@ bool is_valid_utf8(std::string_view text);
 // Each maximal ill-formed subsequence becomes U+FFFD; valid text is returned
 // unchanged.
 std::string to_valid_utf8(std::string_view text);
+
+// Length in bytes of the character that starts with `lead` in valid UTF-8
+// text (1 for a byte that cannot start one).
+constexpr std::size_t utf8_sequence_length(char lead) {
+  const auto byte = static_cast<unsigned char>(lead);
+  if (byte < 0xC0) return 1;
+  if (byte < 0xE0) return 2;
+  if (byte < 0xF0) return 3;
+  return 4;
+}
 
 // Length in bytes of the code point that ends valid UTF-8 text; 0 for empty.
 std::size_t last_code_point_size(std::string_view valid_text);

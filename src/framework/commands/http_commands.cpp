@@ -7,6 +7,7 @@
 #include <set>
 
 #include "core/bridge/command_fields.h"
+#include "core/util/ascii.h"
 #include "core/config/context.h"
 #include "core/bridge/http_scope.h"
 #include "core/http/web_request.h"
@@ -52,7 +53,6 @@ bool is_header_value(std::string_view text) {
 }
 
 std::string percent_encoded(std::string_view text) {
-  static constexpr char hex[] = "0123456789ABCDEF";
   std::string out;
   for (char c : text) {
     const auto byte = static_cast<unsigned char>(c);
@@ -60,8 +60,8 @@ std::string percent_encoded(std::string_view text) {
       out += c;
     } else {
       out += '%';
-      out += hex[byte >> 4];
-      out += hex[byte & 15];
+      out += upper_hex_digits[byte >> 4];
+      out += upper_hex_digits[byte & 15];
     }
   }
   return out;
@@ -148,9 +148,7 @@ Result<json> response_value(const WebResponse& response, std::string_view respon
   json headers = json::object();
   json raw_headers = json::object();
   for (const auto& [name, value] : response.headers) {
-    std::string key = name;
-    std::transform(key.begin(), key.end(), key.begin(),
-                   [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+    std::string key = to_lower_ascii(name);
     if (headers.contains(key)) {
       headers[key] = headers[key].get<std::string>() + ", " + value;
     } else {

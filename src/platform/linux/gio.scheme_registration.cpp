@@ -28,10 +28,8 @@ Result<void> write_file(const std::string& path, const gchar* data, gsize size) 
 }
 
 Result<void> write_icon(const framework::RgbaImageView& icon, const std::string& path) {
+  if (!check_picture(icon)) return Error{"cannot write " + path + ": the icon has no valid picture"};
   std::size_t row = static_cast<std::size_t>(icon.width) * 4;
-  if (icon.width == 0 || icon.height == 0 || icon.pixels.size() != row * icon.height) {
-    return Error{"cannot write " + path + ": the icon has no valid picture"};
-  }
   auto pixbuf = RefPtr<GdkPixbuf>::adopt(gdk_pixbuf_new_from_data(icon.pixels.data(), GDK_COLORSPACE_RGB, TRUE, 8,
                                                        static_cast<int>(icon.width), static_cast<int>(icon.height),
                                                        static_cast<int>(row), nullptr, nullptr));

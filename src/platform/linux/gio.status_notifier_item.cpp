@@ -205,7 +205,7 @@ void StatusNotifierItem::on_method_call(GDBusConnection*, const char*, const cha
     gint32 x = 0;
     gint32 y = 0;
     g_variant_get(parameters, "(ii)", &x, &y);
-    const framework::LogicalPosition at{static_cast<double>(x), static_cast<double>(y)};
+    const LogicalPosition at{static_cast<double>(x), static_cast<double>(y)};
     if (std::strcmp(method, "Activate") == 0) {
       if (item->callbacks_.on_left_click) item->callbacks_.on_left_click(at, {});
     } else {

@@ -18,8 +18,8 @@ namespace ulmix::platform {
 namespace {
 
 struct IconPlace {
-  framework::LogicalPosition position;
-  framework::LogicalSize size;
+  LogicalPosition position;
+  LogicalSize size;
 };
 
 IconPlace place_of(GtkStatusIcon* icon) {

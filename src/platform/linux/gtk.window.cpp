@@ -23,11 +23,11 @@ GdkWMFunction functions_for(const framework::NativeWindowAttributes& attributes)
   return static_cast<GdkWMFunction>(functions);
 }
 
-void apply_theme(const std::optional<framework::Theme>& theme) {
+void apply_theme(const std::optional<Theme>& theme) {
   // GTK 3 has one theme preference for the whole program.
   if (!theme) return;
   g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme",
-               *theme == framework::Theme::dark ? TRUE : FALSE, nullptr);
+               *theme == Theme::dark ? TRUE : FALSE, nullptr);
 }
 
 guint32 event_time(GtkWindow* window) {
@@ -142,7 +142,7 @@ void GtkNativeWindow::connect_signals() {
 }
 
 void GtkNativeWindow::report_size(int width, int height) {
-  framework::LogicalSize size{static_cast<double>(width), static_cast<double>(height)};
+  LogicalSize size{static_cast<double>(width), static_cast<double>(height)};
   if (reported_size_ && reported_size_->width == size.width &&
       reported_size_->height == size.height && reported_maximized_ == maximized_) {
     return;
@@ -179,7 +179,7 @@ void GtkNativeWindow::hide() {
     // The frame's corner, which is what a move places.
     GdkRectangle frame{};
     gdk_window_get_frame_extents(gdk_window, &frame);
-    hidden_at_ = framework::LogicalPosition{static_cast<double>(frame.x), static_cast<double>(frame.y)};
+    hidden_at_ = LogicalPosition{static_cast<double>(frame.x), static_cast<double>(frame.y)};
   }
   gtk_widget_hide(GTK_WIDGET(window));
 }
@@ -229,7 +229,7 @@ gboolean GtkNativeWindow::on_state(GtkWidget*, GdkEventWindowState* event, gpoin
 gboolean GtkNativeWindow::on_configure(GtkWidget*, GdkEventConfigure* event, gpointer self) {
   auto* window = static_cast<GtkNativeWindow*>(self);
   window->report_size(event->width, event->height);
-  framework::LogicalPosition position{static_cast<double>(event->x), static_cast<double>(event->y)};
+  LogicalPosition position{static_cast<double>(event->x), static_cast<double>(event->y)};
   if (!window->reported_position_ || window->reported_position_->x != position.x ||
       window->reported_position_->y != position.y) {
     window->reported_position_ = position;

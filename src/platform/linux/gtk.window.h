@@ -71,13 +71,13 @@ class GtkNativeWindow final : public framework::NativeWindow {
   std::vector<SignalConnection> connections_;
   bool destroyed_ = false;
   bool maximized_ = false;
-  std::optional<framework::LogicalSize> reported_size_;
+  std::optional<LogicalSize> reported_size_;
   bool reported_maximized_ = false;
-  std::optional<framework::LogicalPosition> reported_position_;
+  std::optional<LogicalPosition> reported_position_;
   // Where the window stood when hidden, for the next show.
-  std::optional<framework::LogicalPosition> hidden_at_;
-  std::optional<framework::LogicalSize> min_size_;
-  std::optional<framework::LogicalSize> max_size_;
+  std::optional<LogicalPosition> hidden_at_;
+  std::optional<LogicalSize> min_size_;
+  std::optional<LogicalSize> max_size_;
   std::string cursor_name_;  // empty: the page's own cursors
   bool cursor_hidden_ = false;
 };

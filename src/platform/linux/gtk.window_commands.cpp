@@ -14,7 +14,7 @@ namespace {
 
 int pixels(double logical) { return static_cast<int>(std::lround(logical)); }
 
-framework::Theme desktop_theme() {
+Theme desktop_theme() {
   gboolean prefer_dark = FALSE;
   gchar* name = nullptr;
   g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &prefer_dark,
@@ -22,7 +22,7 @@ framework::Theme desktop_theme() {
   GString folded(name ? g_ascii_strdown(name, -1) : nullptr);
   g_free(name);
   bool dark = prefer_dark || (folded && std::string(folded.get()).find("dark") != std::string::npos);
-  return dark ? framework::Theme::dark : framework::Theme::light;
+  return dark ? Theme::dark : Theme::light;
 }
 
 guint32 server_time(GdkWindow* window) {
