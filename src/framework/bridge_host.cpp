@@ -80,9 +80,7 @@ class ScriptBridge : public Bridge {
 
  private:
   bool is_own(std::string_view url) const {
-    if (!base_url_) return false;
-    auto document = Url::parse(url);
-    return document && document->same_origin(*base_url_);
+    return base_url_ && is_same_origin(url, *base_url_);
   }
 
   // The application's own commands run as tasks, like module commands.

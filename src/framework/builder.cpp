@@ -1,14 +1,13 @@
 #include "framework/builder.h"
 
-#include "core/util/random_bytes.h"
 #include "framework/platform_module.h"
 
 namespace ulmix::framework {
 
 Result<Builder> Builder::create_default() {
-  std::array<std::uint8_t, ulmix::InvokeKey::byte_count> bytes{};
-  if (!fill_random(bytes)) return Error{"the system's random source failed"};
-  return Builder(ulmix::InvokeKey(bytes));
+  auto key = ulmix::InvokeKey::draw();
+  if (!key) return key.error();
+  return Builder(std::move(*key));
 }
 
 Builder::Builder(ulmix::InvokeKey key) : invoke_key_(std::move(key)), platform_loader_([] {

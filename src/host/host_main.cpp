@@ -20,10 +20,11 @@
 namespace ulmix::host {
 
 void host_main() {
-  check_running_instance("ulmix");
-  std::uint16_t port = pick_port();
-  Context context = create_context();
-  Url base_url = unwrap_or_fatal(Url::parse("http://localhost:" + std::to_string(port)));
+  if (auto checked = check_running_instance("ulmix"); !checked) fatal(checked.error().message);
+  Result<std::uint16_t> port = pick_port();
+  if (!port) fatal(port.error().message);
+  Context context = unwrap_or_fatal(create_context());
+  Url base_url = unwrap_or_fatal(Url::parse("http://localhost:" + std::to_string(*port)));
   context.set_distribution_location(base_url);
 
   framework::TrayMenu menu;
@@ -33,7 +34,7 @@ void host_main() {
   DeepLinks deep_links;  // outlives the run: host_main never returns
   auto builder = framework::Builder::create_default();
   if (!builder) fatal("failed to generate invoke key", builder.error().message);
-  builder->plugin(framework::asset_server_plugin(port))
+  builder->plugin(framework::asset_server_plugin(*port))
       .tray(std::move(tray))
       .on_tray_event(on_tray_event)
       .on_window_event(on_close_requested)

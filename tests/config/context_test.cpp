@@ -14,7 +14,7 @@ using testing_support::decode_picture;
 using testing_support::repository_file;
 
 TEST(CreateContext, UsesTheLinkedAssetTable) {
-  Context context = create_context();
+  Context context = create_context().value();
   EXPECT_EQ(context.assets, &embedded_asset_table());
   EXPECT_EQ(context.assets->entries().size(), 1u);
   EXPECT_EQ(context.package_info.app_version.to_string(), "2.2.4");
@@ -27,7 +27,7 @@ TEST(CreateContext, BothIconsHoldThePixelsOfTheIconPicture) {
   ASSERT_TRUE(png.has_value());
   ASSERT_EQ(png->width, 256);
   ASSERT_EQ(png->height, 256);
-  Context context = create_context();
+  Context context = create_context().value();
   ASSERT_EQ(context.window_icon.size(), 262144u);
   ASSERT_EQ(context.tray_icon.size(), 262144u);
   EXPECT_TRUE(context.window_icon == png->rgba) << "window icon differs from icons/icon.png";
@@ -36,7 +36,7 @@ TEST(CreateContext, BothIconsHoldThePixelsOfTheIconPicture) {
 
 // The key built in by default is the committed public key, Base64-encoded.
 TEST(CreateContext, UpdaterKeyIsAMinisignPublicKeyFile) {
-  Context context = create_context();
+  Context context = create_context().value();
   const std::string& base64 = context.config.updater_public_key;
   ASSERT_EQ(base64.size(), 152u);
   ASSERT_EQ(sodium_init() >= 0, true);

@@ -19,4 +19,4 @@ seed deep-payload $'\x01{"cmd":"velmo",'"$ids"',"__velmoModule":"Window","__VELM
 seed deep-at-bound $'\x01{"cmd":"velmo",'"$ids"',"__velmoModule":"Window","__VELMO_INVOKE_KEY__":"@K","message":{"cmd":"manage","data":{"cmd":{"type":"innerSize","payload":'"$(deep_arrays 124)"'}}}}'
 fuzz_run 20 210000 "$(dirname "$0")/fuzz_bridge_receiver.cpp" \
   bridge/bridge_receiver.cpp bridge/bridge_record.cpp bridge/bridge_reply.cpp util/strict_json.cpp bridge/module_dispatcher.cpp bridge/command_fields.cpp \
-  bridge/invoke_key.cpp util/z85.cpp util/random_bytes.cpp util/fatal.cpp config/window_settings.cpp config/location.cpp util/url.cpp
+  bridge/invoke_key.cpp util/z85.cpp util/random_bytes.cpp util/fatal.cpp util/stderr_line.cpp config/window_settings.cpp config/location.cpp util/url.cpp util/ascii.cpp

@@ -11,4 +11,4 @@ seed overflow '{"width":1e999}'
 seed deep-title '{"title":'"$(deep_arrays 100000)"'}'
 seed deep-objects "$(python3 -c "print('{\"a\":' * 100000, end='')")"
 fuzz_run 20 210000 "$(dirname "$0")/fuzz_window_settings.cpp" \
-  config/window_settings.cpp util/strict_json.cpp config/location.cpp util/url.cpp
+  config/window_settings.cpp util/strict_json.cpp config/location.cpp util/url.cpp util/ascii.cpp

@@ -33,9 +33,9 @@ TEST(InvokeKey, MatchesOnlyTheSameText) {
 }
 
 TEST(InvokeKey, DrawsADifferentKeyEachRun) {
-  InvokeKey first = InvokeKey::draw();
+  InvokeKey first = InvokeKey::draw().value();
   EXPECT_EQ(first.script_text().size(), 20u);
-  EXPECT_NE(first.script_text(), InvokeKey::draw().script_text());
+  EXPECT_NE(first.script_text(), InvokeKey::draw().value().script_text());
 }
 
 TEST(RandomBytes, FillsDifferentBytesEachTime) {

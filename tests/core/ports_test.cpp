@@ -80,7 +80,7 @@ class HeldPort {
 TEST(Ports, FivethousandWhenNothingHoldsIt) {
   REQUIRE_PRIVATE_NETWORK();
   EXPECT_TRUE(is_port_free(5000));
-  EXPECT_EQ(pick_port(), 5000);
+  EXPECT_EQ(pick_port().value(), 5000);
 }
 
 class PortsHeld : public testing::TestWithParam<Holder> {};
@@ -90,7 +90,7 @@ TEST_P(PortsHeld, FivethousandTakenForOneProtocolOrFamilyGivesAnotherPort) {
   HeldPort held(GetParam(), 5000);
   ASSERT_TRUE(held.held()) << GetParam().name;
   EXPECT_FALSE(is_port_free(5000));
-  std::uint16_t port = pick_port();
+  std::uint16_t port = pick_port().value();
   EXPECT_NE(port, 5000);
   EXPECT_NE(port, 0);
   EXPECT_TRUE(is_port_free(port));
@@ -170,14 +170,16 @@ class NarrowEphemeralRange {
   std::string saved_;
 };
 
-TEST(Ports, NoFreePortAtAllIsFatal) {
+TEST(Ports, NoFreePortAtAllFails) {
   REQUIRE_PRIVATE_NETWORK();
   NarrowEphemeralRange narrow;
   HeldPort fivethousand(Holder{Protocol::tcp, "::", false, true, "tcp"}, 5000);
   HeldPort only_ephemeral(Holder{Protocol::udp, "::", false, false, "udp"}, 40000);
   ASSERT_TRUE(fivethousand.held() && only_ephemeral.held());
   EXPECT_EQ(find_free_port(), std::nullopt);
-  EXPECT_EXIT(pick_port(), testing::ExitedWithCode(101), "^failed to find unused port\n$");
+  Result<std::uint16_t> picked = pick_port();
+  ASSERT_FALSE(picked);
+  EXPECT_EQ(picked.error().message, "failed to find unused port");
 }
 
 }  // namespace

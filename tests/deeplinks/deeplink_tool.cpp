@@ -23,6 +23,7 @@
 #include <string_view>
 
 #include "core/util/command_line.h"
+#include "core/util/fatal.h"
 #include "core/instance/deep_link.h"
 #include "core/instance/link_listener.h"
 #include "core/instance/local_socket.h"
@@ -48,21 +49,26 @@ void print_line(const std::string& line) {
 
 }  // namespace
 
+// As the host does: a check that fails ends the process.
+void end_on_failure(const ulmix::Result<void>& checked) {
+  if (!checked) ulmix::fatal(checked.error().message);
+}
+
 int main() {
   const char* mode_text = std::getenv("DEEPLINK_TOOL_MODE");
   std::string_view mode = mode_text != nullptr ? mode_text : "";
   if (mode == "start") {
-    ulmix::check_running_instance("ulmix");
+    end_on_failure(ulmix::check_running_instance("ulmix"));
     std::printf("running instance\n");
     return 0;
   }
   if (mode == "check-twice") {
-    ulmix::check_running_instance("ulmix", std::nullopt);
-    ulmix::check_running_instance("ulmix", std::nullopt);
+    end_on_failure(ulmix::check_running_instance("ulmix", std::nullopt));
+    end_on_failure(ulmix::check_running_instance("ulmix", std::nullopt));
     return 0;
   }
   if (mode == "listen") {
-    ulmix::check_running_instance("ulmix");
+    end_on_failure(ulmix::check_running_instance("ulmix"));
     std::printf("checked\n");
     std::fflush(stdout);
     if (const char* barrier = std::getenv("DEEPLINK_TOOL_BARRIER")) {

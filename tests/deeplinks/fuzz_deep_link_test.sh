@@ -5,7 +5,7 @@ source "$(dirname "$0")/../fuzz_lib.sh"
 FUZZ_BUILD=${1:?build folder}
 here=$(cd "$(dirname "$0")" && pwd)
 fuzz_build fuzz_deep_link "$here/fuzz_deep_link.cpp" \
-  "$FUZZ_SRC"/core/instance/deep_link.cpp "$FUZZ_SRC"/core/util/utf8.cpp "$FUZZ_SRC"/core/util/url.cpp
+  "$FUZZ_SRC"/core/instance/deep_link.cpp "$FUZZ_SRC"/core/util/utf8.cpp "$FUZZ_SRC"/core/util/url.cpp "$FUZZ_SRC"/core/util/ascii.cpp
 # Seeds: real links and the ways off the origin that were tried.
 printf 'ulmix://meeting?room=123' >corpus/meeting
 printf 'ulmix://\t/evil.example/x' >corpus/tab

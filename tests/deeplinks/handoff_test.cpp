@@ -259,7 +259,7 @@ class InProcessInstance {
  private:
   InProcessInstance() {
     ::setenv("XDG_RUNTIME_DIR", folder_.path().c_str(), 1);
-    check_running_instance("ulmix", std::nullopt);
+    if (!check_running_instance("ulmix", std::nullopt)) throw std::runtime_error("a second check in one process");
     auto started = LinkListener::start([this](const std::string& line) {
       std::lock_guard lock(mutex_);
       lines_.push_back(line);

@@ -5,7 +5,7 @@ FUZZ_BUILD=${1:?build folder}
 here=$(cd "$(dirname "$0")" && pwd)
 fuzz_build fuzz_head_parser "$here/fuzz_head_parser.cpp" "$FUZZ_SRC"/core/http/http_head_parser.cpp \
   "$FUZZ_SRC"/core/http/http_text.cpp "$FUZZ_SRC"/core/http/http_target.cpp "$FUZZ_SRC"/core/http/http_response.cpp \
-  "$FUZZ_SRC"/core/http/http_body.cpp
+  "$FUZZ_SRC"/core/http/http_body.cpp "$FUZZ_SRC"/core/util/ascii.cpp
 # Seeds: the shapes real clients send, so the run starts from valid heads.
 printf '\x05GET /meeting?room=1 HTTP/1.1\r\nHost: localhost\r\nTE: chunked;q=0.5, identity\r\n\r\n' >corpus/get
 printf '\x03POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\nGET / HTTP/1.0\r\n\r\n' >corpus/chunked

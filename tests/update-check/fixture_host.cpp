@@ -11,11 +11,12 @@
 
 namespace ulmix {
 
-Context create_context() {
-  Context context = unwrap_or_fatal(build_context(embedded_asset_table()));
-  context.config.updater_endpoints = {
+Result<Context> create_context() {
+  auto context = build_context(embedded_asset_table());
+  if (!context) return context;
+  context->config.updater_endpoints = {
       unwrap_or_fatal(Url::parse("https://" ULMIX_FIXTURE_UPDATE_HOST "/releases/latest.json"))};
-  context.config.updater_public_key = ULMIX_FIXTURE_UPDATER_PUBKEY;
+  context->config.updater_public_key = ULMIX_FIXTURE_UPDATER_PUBKEY;
   return context;
 }
 

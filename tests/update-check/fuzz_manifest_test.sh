@@ -4,7 +4,7 @@ source "$(dirname "$0")/../fuzz_lib.sh"
 FUZZ_BUILD=${1:?build folder}
 here=$(cd "$(dirname "$0")" && pwd)
 fuzz_build fuzz_manifest "$here/fuzz_manifest.cpp" "$FUZZ_SRC"/core/update/manifest.cpp \
-  "$FUZZ_SRC"/core/update/update_offer.cpp "$FUZZ_SRC"/core/util/semver.cpp "$FUZZ_SRC"/core/util/url.cpp
+  "$FUZZ_SRC"/core/update/update_offer.cpp "$FUZZ_SRC"/core/util/semver.cpp "$FUZZ_SRC"/core/util/url.cpp "$FUZZ_SRC"/core/util/ascii.cpp
 # Seeds: the shapes update hosts serve, so the run starts from valid manifests.
 printf '%s' '{"version":"v2.3.0","notes":"n","pub_date":"2026-12-01T09:30:00.5+01:00","url":"https://u.test/p.zip","signature":"c2ln"}' >corpus/top
 printf '%s' '{"name":"2.2.4+7","platforms":{"linux-x86_64":{"url":"https://u.test/a","signature":"s","with_elevated_task":true},"windows-x86_64":{}}}' >corpus/platforms

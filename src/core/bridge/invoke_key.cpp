@@ -1,6 +1,5 @@
 #include "core/bridge/invoke_key.h"
 
-#include "core/util/fatal.h"
 #include "core/util/random_bytes.h"
 #include "core/util/z85.h"
 
@@ -9,9 +8,9 @@ namespace ulmix {
 InvokeKey::InvokeKey(const std::array<std::uint8_t, byte_count>& bytes)
     : text_(*z85_encode(bytes)) {}
 
-InvokeKey InvokeKey::draw() {
+Result<InvokeKey> InvokeKey::draw() {
   std::array<std::uint8_t, byte_count> bytes{};
-  if (!fill_random(bytes)) fatal("failed to generate invoke key");
+  if (!fill_random(bytes)) return Error{"the system's random source failed"};
   return InvokeKey(bytes);
 }
 

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <utility>
 
+#include "core/util/result.h"
+
 namespace ulmix {
 
 class InvokeKey {
@@ -21,9 +23,9 @@ class InvokeKey {
 
   explicit InvokeKey(const std::array<std::uint8_t, byte_count>& bytes);
 
-  // 16 bytes from the system's random source; when the source fails the
-  // process ends with "failed to generate invoke key".
-  static InvokeKey draw();
+  // 16 bytes from the system's random source, or the error "the system's
+  // random source failed".
+  static Result<InvokeKey> draw();
 
   // Compared byte for byte, in a time that does not depend on where the
   // texts differ.

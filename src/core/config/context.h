@@ -44,8 +44,8 @@ struct Context {
 // text does not parse.
 Result<Context> build_context(const AssetTable& assets);
 
-// The context over the asset table linked into the executable. A parse
-// failure of a compiled-in value ends the process (exit code 101).
-Context create_context();
+// The context over the asset table linked into the executable; an error when
+// a compiled-in value does not parse.
+Result<Context> create_context();
 
 }  // namespace ulmix

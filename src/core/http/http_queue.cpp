@@ -51,17 +51,14 @@ int send_available(int fd, EncodedAnswer& answer) {
 
 HttpConnection::HttpConnection(int fd) : fd_(fd), wake_fd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
-HttpConnection::~HttpConnection() {
-  ::close(fd_);
-  if (wake_fd_ >= 0) ::close(wake_fd_);
-}
+HttpConnection::~HttpConnection() = default;
 
 int HttpConnection::deliver(EncodedAnswer answer) {
   // A small answer costs less to send than to hand over; copying a large
   // one into the socket is left to the connection's thread, so that the
   // serving thread goes on with the next answer meanwhile.
   if (answer.head.size() + answer.body.size() + answer.tail.size() <= direct_send_limit) {
-    int error = send_available(fd_, answer);
+    int error = send_available(fd_.get(), answer);
     if (error == 0) return 0;
     if (error != EAGAIN) {
       mark_gone();
@@ -73,7 +70,7 @@ int HttpConnection::deliver(EncodedAnswer answer) {
     answer_ = std::move(answer);
   }
   const std::uint64_t one = 1;
-  (void)!::write(wake_fd_, &one, sizeof one);
+  (void)!::write(wake_fd_.get(), &one, sizeof one);
   return 0;
 }
 
@@ -95,12 +92,12 @@ std::optional<EncodedAnswer> HttpConnection::take_rest() {
 
 void HttpConnection::clear_wake() const {
   std::uint64_t count = 0;
-  (void)!::read(wake_fd_, &count, sizeof count);
+  (void)!::read(wake_fd_.get(), &count, sizeof count);
 }
 
 void HttpConnection::close_early() {
   mark_gone();
-  ::shutdown(fd_, SHUT_RDWR);
+  ::shutdown(fd_.get(), SHUT_RDWR);
 }
 
 void HttpConnection::set_wait(Wait wait) {

@@ -17,6 +17,7 @@
 
 #include "core/http/http_head_parser.h"
 #include "core/http/http_response.h"
+#include "core/util/unique_fd.h"
 
 namespace ulmix {
 
@@ -53,7 +54,7 @@ class HttpConnection {
   HttpConnection(const HttpConnection&) = delete;
   HttpConnection& operator=(const HttpConnection&) = delete;
 
-  int fd() const { return fd_; }
+  int fd() const { return fd_.get(); }
 
   // The serving thread: sends a small answer as far as the socket takes it
   // at once; what is left, and a large answer whole, goes to the
@@ -71,7 +72,7 @@ class HttpConnection {
   std::optional<EncodedAnswer> take_rest();
   // Readable when an answer's rest waits to be written; -1 when it could
   // not be made.
-  int wake_fd() const { return wake_fd_; }
+  int wake_fd() const { return wake_fd_.get(); }
   void clear_wake() const;
 
   // Nothing more is read or answered on this connection.
@@ -92,8 +93,8 @@ class HttpConnection {
   void begin_request();
   void end_request();
 
-  int fd_;
-  int wake_fd_;
+  UniqueFd fd_;
+  UniqueFd wake_fd_;
   std::mutex mutex_;
   std::condition_variable changed_;
   bool pending_ = false;

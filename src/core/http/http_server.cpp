@@ -65,8 +65,6 @@ constexpr std::chrono::milliseconds eviction_age{1000};
 // How often a full server looks again for a free slot or a connection to close.
 constexpr std::chrono::milliseconds full_recheck{50};
 
-std::string error_text(int error) { return system_error_text(error); }
-
 // On Linux, accept() passes on errors of the pending connection itself; they
 // say nothing about the listener, which is accepted on as the manual asks.
 bool is_pending_connection_error(int error) {
@@ -81,7 +79,7 @@ bool is_pending_connection_error(int error) {
 
 Result<void> prepare_client(int fd) {
   int on = 1;
-  if (::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) != 0) return Error{error_text(errno)};
+  if (::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) != 0) return Error{system_error_text(errno)};
   return {};
 }
 
@@ -174,13 +172,13 @@ void accept_clients(std::stop_token stop, HttpServer::State& state) {
     if (fd < 0) {
       state.slots.release();
       if (is_pending_connection_error(errno)) continue;
-      stop_accepting(state, error_text(errno));
+      stop_accepting(state, system_error_text(errno));
       return;
     }
     auto connection = std::make_shared<HttpConnection>(fd);
     if (connection->wake_fd() < 0) {
       state.slots.release();
-      stop_accepting(state, error_text(errno));
+      stop_accepting(state, system_error_text(errno));
       return;
     }
     if (auto prepared = prepare_client(fd); !prepared) {
@@ -287,7 +285,7 @@ Result<std::unique_ptr<HttpServer>> HttpServer::bind(const std::string& host, st
   addrinfo* found = nullptr;
   const std::string service = std::to_string(port);
   if (int status = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &found); status != 0) {
-    return Error{status == EAI_SYSTEM ? error_text(errno) : std::string(::gai_strerror(status))};
+    return Error{status == EAI_SYSTEM ? system_error_text(errno) : std::string(::gai_strerror(status))};
   }
   std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> addresses(found, &::freeaddrinfo);
   int last_error = EADDRNOTAVAIL;
@@ -305,7 +303,7 @@ Result<std::unique_ptr<HttpServer>> HttpServer::bind(const std::string& host, st
     last_error = errno;
     ::close(fd);
   }
-  return Error{error_text(last_error)};
+  return Error{system_error_text(last_error)};
 }
 
 HttpServer::HttpServer(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -345,7 +343,7 @@ Result<void> HttpServer::serve(const Handler& handler) {
   }
   const int failure = state_->queue.failure();
   release();
-  if (failure != 0) return Error{error_text(failure)};
+  if (failure != 0) return Error{system_error_text(failure)};
   return {};
 }
 

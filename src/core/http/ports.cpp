@@ -6,26 +6,12 @@
 
 #include <cstring>
 
-#include "core/util/fatal.h"
+#include "core/util/unique_fd.h"
 
 namespace ulmix {
 namespace {
 
 constexpr int free_port_tries = 64;
-
-class Socket {
- public:
-  Socket(int family, int type) : fd_(::socket(family, type | SOCK_CLOEXEC, 0)) {}
-  ~Socket() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Socket(const Socket&) = delete;
-  Socket& operator=(const Socket&) = delete;
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 sockaddr_storage unspecified_address(int family, std::uint16_t port) {
   sockaddr_storage storage{};
@@ -50,21 +36,21 @@ socklen_t address_length(int family) {
 // Binds a socket of this kind to the unspecified address and `port` (0: any),
 // reads its local address back and closes it; the bound port, or none.
 std::optional<std::uint16_t> bind_and_read_back(int family, int type, std::uint16_t port) {
-  Socket socket(family, type);
-  if (socket.fd() < 0) return std::nullopt;
+  UniqueFd socket(::socket(family, type | SOCK_CLOEXEC, 0));
+  if (!socket) return std::nullopt;
   if (type == SOCK_STREAM) {
     // A TCP port held only by connections of an earlier run that are still
     // in TIME_WAIT is free for a listening server, which sets this too.
     int on = 1;
-    if (::setsockopt(socket.fd(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0) return std::nullopt;
+    if (::setsockopt(socket.get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0) return std::nullopt;
   }
   sockaddr_storage address = unspecified_address(family, port);
-  if (::bind(socket.fd(), reinterpret_cast<const sockaddr*>(&address), address_length(family)) != 0) {
+  if (::bind(socket.get(), reinterpret_cast<const sockaddr*>(&address), address_length(family)) != 0) {
     return std::nullopt;
   }
   sockaddr_storage bound{};
   socklen_t length = sizeof bound;
-  if (::getsockname(socket.fd(), reinterpret_cast<sockaddr*>(&bound), &length) != 0) return std::nullopt;
+  if (::getsockname(socket.get(), reinterpret_cast<sockaddr*>(&bound), &length) != 0) return std::nullopt;
   if (bound.ss_family == AF_INET6) return ntohs(reinterpret_cast<const sockaddr_in6*>(&bound)->sin6_port);
   if (bound.ss_family == AF_INET) return ntohs(reinterpret_cast<const sockaddr_in*>(&bound)->sin_port);
   return std::nullopt;
@@ -88,10 +74,10 @@ std::optional<std::uint16_t> find_free_port() {
   return std::nullopt;
 }
 
-std::uint16_t pick_port() {
+Result<std::uint16_t> pick_port() {
   if (is_port_free(preferred_port)) return preferred_port;
   if (std::optional<std::uint16_t> port = find_free_port()) return *port;
-  fatal("failed to find unused port");
+  return Error{"failed to find unused port"};
 }
 
 }  // namespace ulmix

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/util/result.h"
+
 namespace ulmix {
 
 inline constexpr std::uint16_t preferred_port = 5000;
@@ -18,8 +20,8 @@ bool is_port_free(std::uint16_t port);
 // bounded number of tries.
 std::optional<std::uint16_t> find_free_port();
 
-// 5000 if free, else find_free_port(); with no port at all the process ends
-// with "failed to find unused port" (exit code 101).
-std::uint16_t pick_port();
+// 5000 if free, else find_free_port(); with no port at all the error
+// "failed to find unused port".
+Result<std::uint16_t> pick_port();
 
 }  // namespace ulmix

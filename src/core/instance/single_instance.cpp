@@ -7,7 +7,6 @@
 #include <cerrno>
 
 #include "core/util/command_line.h"
-#include "core/util/fatal.h"
 #include "core/instance/local_socket.h"
 #include "core/instance/relaunch.h"
 #include "core/util/report.h"
@@ -21,13 +20,14 @@ namespace {
 // readers need no lock; the atomic only makes a second write detectable.
 std::atomic<const std::string*> identifier_cell{nullptr};
 
-void store_instance_identifier(std::string_view identifier) {
+Result<void> store_instance_identifier(std::string_view identifier) {
   auto* stored = new std::string(identifier);  // lives as long as the process
   const std::string* expected = nullptr;
   if (!identifier_cell.compare_exchange_strong(expected, stored)) {
     delete stored;
-    fatal("prepare() called more than once with different identifiers.");
+    return Error{"prepare() called more than once with different identifiers."};
   }
+  return {};
 }
 
 // MSG_NOSIGNAL: a listener that went away must not end this process with
@@ -65,19 +65,19 @@ std::optional<std::string_view> instance_identifier() {
   return std::string_view(*stored);
 }
 
-void check_running_instance(std::string_view identifier) {
+Result<void> check_running_instance(std::string_view identifier) {
   // A relaunched start must not hand its start to the instance it replaces.
   wait_for_replaced_instance();
-  check_running_instance(identifier, first_command_line_argument());
+  return check_running_instance(identifier, first_command_line_argument());
 }
 
-void check_running_instance(std::string_view identifier, const std::optional<std::string>& first_argument) {
+Result<void> check_running_instance(std::string_view identifier, const std::optional<std::string>& first_argument) {
   if (auto paths = instance_socket_paths(identifier)) {
     if (auto connection = connect_to_instance(paths->socket, hand_off_connect_timeout_ms)) {
       hand_off(connection->get(), first_argument);
     }
   }
-  store_instance_identifier(identifier);
+  return store_instance_identifier(identifier);
 }
 
 }  // namespace ulmix

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/util/result.h"
+
 namespace ulmix {
 
 inline constexpr int hand_off_connect_timeout_ms = 50;
@@ -18,10 +20,11 @@ std::optional<std::string_view> instance_identifier();
 
 // Hands the process's first command-line argument to the running instance
 // and ends the process with exit code 0, or returns when none answered,
-// having stored the identifier. A second call that returns is fatal.
-void check_running_instance(std::string_view identifier);
+// having stored the identifier. A second call that gets this far fails with
+// "prepare() called more than once with different identifiers.".
+Result<void> check_running_instance(std::string_view identifier);
 
 // The same with the argument given; nothing means the process has none.
-void check_running_instance(std::string_view identifier, const std::optional<std::string>& first_argument);
+Result<void> check_running_instance(std::string_view identifier, const std::optional<std::string>& first_argument);
 
 }  // namespace ulmix

@@ -483,6 +483,11 @@ bool Url::same_origin(const Url& other) const {
   return tuple && scheme_ == other.scheme_ && host_ == other.host_ && port_or_default() == other.port_or_default();
 }
 
+bool is_same_origin(std::string_view address, const Url& origin) {
+  auto parsed = Url::parse(address);
+  return parsed && parsed->same_origin(origin);
+}
+
 std::string Url::origin_text() const {
   if (!is_special() || scheme_ == "file") return "null";
   std::string text = scheme_ + "://" + host_.value_or("");

@@ -69,4 +69,8 @@ class Url {
   friend class UrlParser;
 };
 
+// Whether `address` is a URL of the same origin as `origin`: the one check
+// of the application's own pages, for the bridge and the web view alike.
+bool is_same_origin(std::string_view address, const Url& origin);
+
 }  // namespace ulmix

@@ -48,7 +48,7 @@ Result<std::unique_ptr<GtkNativeWindow>> GtkNativeWindow::create(
   WebViewSetup setup;
   setup.environment = description.environment;
   setup.document_start_scripts = std::move(description.document_start_scripts);
-  setup.app_origin = origin_of(description.app_origin_url);
+  if (auto origin = Url::parse(description.app_origin_url)) setup.app_origin = std::move(*origin);
   setup.on_message = description.callbacks.on_message;
   auto web_view = std::make_unique<WebView>(contexts.context_for(description.environment),
                                             std::move(setup));

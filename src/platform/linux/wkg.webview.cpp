@@ -42,10 +42,9 @@ RefPtr<WebKitSettings> make_settings(const framework::WebViewEnvironment& enviro
   return settings;
 }
 
-bool is_app_page(WebKitWebView* view, const std::optional<Origin>& app_origin) {
+bool is_app_page(WebKitWebView* view, const std::optional<Url>& app_origin) {
   const gchar* uri = webkit_web_view_get_uri(view);
-  if (!uri || !app_origin) return false;
-  return origin_of(uri) == app_origin;
+  return uri && app_origin && is_same_origin(uri, *app_origin);
 }
 
 // Media capture and the clipboard are what the application's pages need;

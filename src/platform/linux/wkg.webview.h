@@ -14,7 +14,7 @@
 
 #include "framework/platform.h"
 #include "platform/linux/glib.handle.h"
-#include "platform/linux/wkg.origin.h"
+#include "core/util/url.h"
 
 namespace ulmix::platform {
 
@@ -33,7 +33,7 @@ struct WebViewSetup {
   std::vector<std::string> document_start_scripts;
   // Pages of this origin may use cameras, microphones, screen capture and
   // the clipboard; every other permission request is refused.
-  std::optional<Origin> app_origin;
+  std::optional<Url> app_origin;
   // A text posted through window.ipc.postMessage and the web view's address.
   std::function<void(std::string text, std::string document_url)> on_message;
 };
