@@ -5,14 +5,15 @@
 #include <string>
 #include <string_view>
 
+#include "core/util/ascii.h"
+
 namespace ulmix::testing_hex {
 
 inline std::string to_hex(std::string_view bytes) {
-  static constexpr char digits[] = "0123456789abcdef";
   std::string out;
   for (unsigned char c : bytes) {
-    out += digits[c >> 4];
-    out += digits[c & 0xF];
+    out += lower_hex_digits[c >> 4];
+    out += lower_hex_digits[c & 0xF];
   }
   return out;
 }
@@ -20,7 +21,7 @@ inline std::string to_hex(std::string_view bytes) {
 inline std::string from_hex(std::string_view hex) {
   std::string out;
   for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
-    out += static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16));
+    out += static_cast<char>(hex_value(hex[i]) * 16 + hex_value(hex[i + 1]));
   }
   return out;
 }

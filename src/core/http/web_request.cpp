@@ -1,10 +1,8 @@
 #include "core/http/web_request.h"
 
-#include <curl/curl.h>
-
-#include <memory>
-#include <mutex>
 #include <string_view>
+
+#include "core/http/curl_handle.h"
 
 namespace ulmix {
 namespace {
@@ -52,29 +50,17 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
   return bytes;
 }
 
-void initialise_curl_once() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-struct CurlDeleter {
-  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
-struct ListDeleter {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-
 }  // namespace
 
 Result<WebResponse> perform_web_request(const WebRequest& request) {
-  initialise_curl_once();
-  std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+  initialise_curl();
+  CurlEasy curl(curl_easy_init());
   if (!curl) return Error{"error sending request: curl could not start"};
   CURL* handle = curl.get();
 
   Transfer transfer;
   transfer.max_body = request.max_body;
-  std::unique_ptr<curl_slist, ListDeleter> headers;
+  CurlList headers;
   for (const auto& [name, value] : request.headers) {
     std::string line = value.empty() ? name + ";" : name + ": " + value;
     curl_slist* longer = curl_slist_append(headers.get(), line.c_str());

@@ -1,13 +1,11 @@
 #include "core/update/curl_update_http.h"
 
-#include <curl/curl.h>
 #include <sys/mman.h>
 
-#include <memory>
-#include <mutex>
 #include <new>
 
 #include "core/config/host_config.h"
+#include "core/http/curl_handle.h"
 #include "core/http/http_response.h"
 
 namespace ulmix::update {
@@ -15,15 +13,6 @@ namespace {
 
 constexpr long manifest_redirects = 10;
 constexpr long package_redirects = 5;
-
-struct EasyDeleter {
-  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
-struct ListDeleter {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-using Easy = std::unique_ptr<CURL, EasyDeleter>;
-using HeaderList = std::unique_ptr<curl_slist, ListDeleter>;
 
 // One request's handle with everything both requests share.
 class Request {
@@ -65,8 +54,8 @@ class Request {
   }
 
  private:
-  Easy easy_;
-  HeaderList headers_;
+  CurlEasy easy_;
+  CurlList headers_;
   char error_[CURL_ERROR_SIZE];
 };
 
@@ -135,10 +124,7 @@ struct Download {
 
 }  // namespace
 
-void init_update_http() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+void init_update_http() { initialise_curl(); }
 
 CurlUpdateHttp::CurlUpdateHttp(EnvironmentLookup environment) : environment_(std::move(environment)) {}
 
