@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/update/os_error.h"
+#include "core/util/path_text.h"
 
 namespace ulmix::update {
 namespace {
@@ -60,13 +61,8 @@ bool climbs_out(std::string_view name) {
 
 std::vector<std::string> path_parts(std::string_view name) {
   std::vector<std::string> parts;
-  std::size_t start = 0;
-  while (start <= name.size()) {
-    std::size_t end = name.find('/', start);
-    if (end == std::string_view::npos) end = name.size();
-    std::string_view part = name.substr(start, end - start);
-    if (!part.empty() && part != ".") parts.emplace_back(part);
-    start = end + 1;
+  for (std::string_view part : path_text::split(name)) {
+    if (part != ".") parts.emplace_back(part);
   }
   return parts;
 }

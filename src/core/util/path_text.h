@@ -9,6 +9,9 @@
 
 namespace ulmix::path_text {
 
+// The non-empty parts between slashes, in order.
+std::vector<std::string_view> split(std::string_view path);
+
 bool is_absolute(std::string_view path);
 // "." and ".." folded, repeated slashes made one; a trailing slash kept;
 // "" becomes ".".
