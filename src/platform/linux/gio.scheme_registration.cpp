@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/instance/desktop_entry.h"
+#include "core/util/system_error.h"
 #include "platform/linux/glib.handle.h"
 
 namespace ulmix::platform {
@@ -48,7 +49,7 @@ Result<void> write_icon(const framework::RgbaImageView& icon, const std::string&
 Result<void> write_scheme_registration(const framework::SchemeRegistration& registration) {
   std::string folder = std::string(g_get_user_data_dir()) + "/applications";
   if (g_mkdir_with_parents(folder.c_str(), 0755) != 0) {
-    return Error{"cannot create " + folder + ": " + g_strerror(errno)};
+    return Error{"cannot create " + folder + ": " + system_error_text(errno)};
   }
   if (!g_utf8_validate(registration.executable_path.data(),
                        static_cast<gssize>(registration.executable_path.size()), nullptr)) {
