@@ -10,7 +10,7 @@
 #include "core/util/result.h"
 #include "framework/platform.h"
 #include "platform/linux/glib.handle.h"
-#include "platform/linux/wkg.bridge_file_drop.h"
+#include "platform/linux/gtk.bridge_file_drop.h"
 #include "platform/linux/wkg.webview.h"
 
 namespace ulmix::platform {

@@ -1,4 +1,4 @@
-#include "platform/linux/wkg.bridge_file_drop.h"
+#include "platform/linux/gtk.bridge_file_drop.h"
 
 #include "platform/linux/glib.handle.h"
 
