@@ -1,7 +1,7 @@
 #pragma once
-// What the framework asks of the script bridge. Filled in by the bridge
-// layer; without one, documents get no scripts, posted texts are dropped and
-// page events go nowhere.
+// What the framework asks of the script bridge (bridge_host.h makes one);
+// without one, documents get no scripts, posted texts are dropped and page
+// events go nowhere.
 
 #include <cstdint>
 #include <memory>

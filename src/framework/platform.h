@@ -91,7 +91,9 @@ struct WebViewEnvironment {
   std::optional<std::filesystem::path> data_folder;
   std::string language;                   // locale name, e.g. "en-US"
   std::optional<std::string> user_agent;  // none: the web view's own
-  std::string browser_args;               // runtime switches text
+  // The runtime's switches text; a backend whose web view takes no switches
+  // (the GTK one) leaves it unread.
+  std::string browser_args;
   bool file_drop_enabled = true;
   bool accept_first_mouse = false;
 };
@@ -333,7 +335,6 @@ class Platform {
   virtual std::string default_ui_language() = 0;
 
   // Write the scheme's desktop entry and make it the user's default handler.
-  // Filled in with the deep-link layer.
   virtual Result<void> register_url_scheme(const SchemeRegistration& registration) = 0;
 
   // Show a box modal to `owner` (or to nothing); `on_answer` gets true for OK

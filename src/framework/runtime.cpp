@@ -62,9 +62,9 @@ std::vector<Window> Runtime::windows() const {
   return all;
 }
 
-Result<Window> Runtime::create_window_now(WindowSpec spec) {
-  if (find_window(spec.label)) {
-    return Error{"a window with label `" + spec.label + "` already exists"};
+Result<Window> Runtime::create_window_now(ResolvedWindow resolved) {
+  if (find_window(resolved.label)) {
+    return Error{"a window with label `" + resolved.label + "` already exists"};
   }
   NativeWindowDescription description;
   description.environment.data_folder = web_view_data_folder(app_identifier_);
@@ -74,21 +74,21 @@ Result<Window> Runtime::create_window_now(WindowSpec spec) {
     }
   }
   description.environment.language = platform_->default_ui_language();
-  description.environment.user_agent = std::move(spec.user_agent);
-  description.environment.browser_args = std::move(spec.browser_args);
-  description.environment.file_drop_enabled = spec.file_drop_enabled;
-  description.environment.accept_first_mouse = spec.accept_first_mouse;
+  description.environment.user_agent = std::move(resolved.user_agent);
+  description.environment.browser_args = std::move(resolved.browser_args);
+  description.environment.file_drop_enabled = resolved.file_drop_enabled;
+  description.environment.accept_first_mouse = resolved.accept_first_mouse;
 
-  WindowMarks marks{spec.attributes.visible, spec.attributes.maximized, false};
-  auto core = std::make_shared<WindowCore>(spec.label, shared_from_this(), marks);
+  WindowMarks marks{resolved.attributes.visible, resolved.attributes.maximized, false};
+  auto core = std::make_shared<WindowCore>(resolved.label, shared_from_this(), marks);
   Window window(core);
   if (bridge_) description.document_start_scripts = bridge_->document_start_scripts(window);
-  description.label = std::move(spec.label);
-  description.url = std::move(spec.url);
+  description.label = std::move(resolved.label);
+  description.url = std::move(resolved.url);
   if (const auto* base = context_ ? std::get_if<Url>(&context_->config.distribution_location) : nullptr) {
     description.app_origin_url = base->serialize();
   }
-  description.attributes = std::move(spec.attributes);
+  description.attributes = std::move(resolved.attributes);
   description.callbacks = callbacks_for(core);
 
   auto native = platform_->create_window(std::move(description));

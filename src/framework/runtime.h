@@ -30,7 +30,7 @@ namespace ulmix::framework {
 
 // A window to make, with everything resolved but its data folder, language
 // and scripts, which the runtime adds.
-struct WindowSpec {
+struct ResolvedWindow {
   std::string label;
   std::string url;
   NativeWindowAttributes attributes;
@@ -68,7 +68,7 @@ class Runtime : public EventLoop, public std::enable_shared_from_this<Runtime> {
 
   // Loop thread: makes the native window with its web view and enters it in
   // the table.
-  Result<Window> create_window_now(WindowSpec spec);
+  Result<Window> create_window_now(ResolvedWindow resolved);
   // The same from a record, resolved against the context's base location and
   // given the context's window icon; any thread (waits for the loop).
   Result<Window> create_window(const WindowSettings& settings);

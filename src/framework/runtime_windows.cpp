@@ -14,9 +14,9 @@ RgbaImageView icon_view(const IconPixels& pixels) {
 
 Result<Window> Runtime::create_window(const WindowSettings& settings) {
   auto make = [this, settings]() -> Result<Window> {
-    auto spec = window_spec(settings, context_->config.distribution_location, icon_view(context_->window_icon));
-    if (!spec) return spec.error();
-    return create_window_now(std::move(*spec));
+    auto window = resolve_window(settings, context_->config.distribution_location, icon_view(context_->window_icon));
+    if (!window) return window.error();
+    return create_window_now(std::move(*window));
   };
   return invoke_sync(make);
 }

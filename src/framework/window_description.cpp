@@ -16,13 +16,13 @@ Result<std::string> resolve_page(const Location& page, const Location& base) {
   return resolved->serialize();
 }
 
-Result<WindowSpec> window_spec(const WindowSettings& settings, const Location& base, RgbaImageView icon) {
+Result<ResolvedWindow> resolve_window(const WindowSettings& settings, const Location& base, RgbaImageView icon) {
   auto url = resolve_page(settings.url, base);
   if (!url) return url.error();
-  WindowSpec spec;
-  spec.label = settings.label;
-  spec.url = std::move(*url);
-  NativeWindowAttributes& attributes = spec.attributes;
+  ResolvedWindow window;
+  window.label = settings.label;
+  window.url = std::move(*url);
+  NativeWindowAttributes& attributes = window.attributes;
   attributes.title = settings.title;
   attributes.size = {settings.width, settings.height};
   attributes.visible = settings.visible;
@@ -43,11 +43,11 @@ Result<WindowSpec> window_spec(const WindowSettings& settings, const Location& b
   attributes.position = settings.position();
   attributes.center = settings.center;
   attributes.icon = icon;
-  spec.user_agent = settings.user_agent;
-  spec.browser_args = settings.browser_args();
-  spec.file_drop_enabled = settings.file_drop_enabled;
-  spec.accept_first_mouse = settings.accept_first_mouse;
-  return spec;
+  window.user_agent = settings.user_agent;
+  window.browser_args = settings.browser_args();
+  window.file_drop_enabled = settings.file_drop_enabled;
+  window.accept_first_mouse = settings.accept_first_mouse;
+  return window;
 }
 
 }  // namespace ulmix::framework

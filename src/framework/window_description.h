@@ -21,6 +21,6 @@ Result<std::string> resolve_page(const Location& page, const Location& base);
 // for a buffer of another size.
 RgbaImageView icon_view(const IconPixels& pixels);
 
-Result<WindowSpec> window_spec(const WindowSettings& settings, const Location& base, RgbaImageView icon);
+Result<ResolvedWindow> resolve_window(const WindowSettings& settings, const Location& base, RgbaImageView icon);
 
 }  // namespace ulmix::framework

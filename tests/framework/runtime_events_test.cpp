@@ -167,7 +167,7 @@ TEST_F(Runtime, DataFolderIsMadeWithItsParentsAndKeptWhenThere) {
   make_window("main");
   EXPECT_TRUE(std::filesystem::is_directory(data / "Ulmix"));
   std::ofstream(data / "Ulmix" / "kept") << "stored";
-  ASSERT_TRUE(runtime->create_window_now(spec("second")).ok());
+  ASSERT_TRUE(runtime->create_window_now(resolved("second")).ok());
   EXPECT_TRUE(std::filesystem::exists(data / "Ulmix" / "kept"));
 }
 
@@ -180,7 +180,7 @@ TEST_F(Runtime, DataFolderFromHomeWithoutXdgDataHome) {
 TEST_F(Runtime, DataFolderThatCannotBeMadeFailsTheWindow) {
   std::ofstream(temp / "file") << "not a folder";
   ::setenv("XDG_DATA_HOME", (temp / "file" / "data").c_str(), 1);
-  auto window = runtime->create_window_now(spec("main"));
+  auto window = runtime->create_window_now(resolved("main"));
   ASSERT_FALSE(window.ok());
   EXPECT_NE(window.error().message.find("data folder"), std::string::npos) << window.error().message;
   EXPECT_TRUE(platform->windows.empty()) << "no native window without its data folder";
@@ -189,7 +189,7 @@ TEST_F(Runtime, DataFolderThatCannotBeMadeFailsTheWindow) {
 
 TEST_F(Runtime, NativeFailureFailsTheWindow) {
   platform->window_failure = "no display";
-  auto window = runtime->create_window_now(spec("main"));
+  auto window = runtime->create_window_now(resolved("main"));
   ASSERT_FALSE(window.ok());
   EXPECT_EQ(window.error().message, "no display");
   EXPECT_FALSE(runtime->find_window("main"));
@@ -197,7 +197,7 @@ TEST_F(Runtime, NativeFailureFailsTheWindow) {
 
 TEST_F(Runtime, LabelsAreUnique) {
   make_window("main");
-  auto again = runtime->create_window_now(spec("main"));
+  auto again = runtime->create_window_now(resolved("main"));
   ASSERT_FALSE(again.ok());
   EXPECT_EQ(again.error().message, "a window with label `main` already exists");
 }

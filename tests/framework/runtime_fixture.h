@@ -37,8 +37,8 @@ class RuntimeFixture : public ::testing::Test {
     std::filesystem::remove_all(temp);
   }
 
-  framework::WindowSpec spec(const std::string& label, bool visible = true, bool maximized = false) {
-    framework::WindowSpec made;
+  framework::ResolvedWindow resolved(const std::string& label, bool visible = true, bool maximized = false) {
+    framework::ResolvedWindow made;
     made.label = label;
     made.url = "http://localhost:5000/";
     made.attributes.visible = visible;
@@ -47,7 +47,7 @@ class RuntimeFixture : public ::testing::Test {
   }
 
   framework::Window make_window(const std::string& label, bool visible = true, bool maximized = false) {
-    auto window = runtime->create_window_now(spec(label, visible, maximized));
+    auto window = runtime->create_window_now(resolved(label, visible, maximized));
     EXPECT_TRUE(window.ok()) << (window.ok() ? "" : window.error().message);
     log->clear();
     return *window;

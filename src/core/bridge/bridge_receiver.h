@@ -58,8 +58,9 @@ class BridgeReceiver {
   Parts parts_;
 };
 
-// The texts the channel script posts for mouse presses and moves; they serve
-// windows without decorations and are consumed before any command handling.
+// The mouse texts of the channel script ("__WEBVIEW_LEFT_MOUSE_DOWN__" on a
+// primary-button press; "__WEBVIEW_MOUSE_MOVE__" it no longer posts, but any
+// page may still post either). They are consumed before any command handling.
 bool is_mouse_text(std::string_view text);
 
 }  // namespace ulmix

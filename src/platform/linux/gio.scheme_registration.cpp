@@ -40,7 +40,7 @@ Result<void> write_icon(const framework::RgbaImageView& icon, const std::string&
   if (!gdk_pixbuf_save_to_buffer(pixbuf.get(), &raw_png, &png_size, "png", &error, nullptr)) {
     return failure("cannot encode " + path, error);
   }
-  GString png(raw_png);
+  GCharsHandle png(raw_png);
   return write_file(path, png.get(), png_size);
 }
 

@@ -83,7 +83,7 @@ GVariant* no_pixmaps() { return g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nu
 // watcher can be.
 bool session_bus_announced() {
   if (g_getenv("DBUS_SESSION_BUS_ADDRESS")) return true;
-  GString user_bus(g_build_filename(g_get_user_runtime_dir(), "bus", nullptr));
+  GCharsHandle user_bus(g_build_filename(g_get_user_runtime_dir(), "bus", nullptr));
   return g_file_test(user_bus.get(), G_FILE_TEST_EXISTS);
 }
 

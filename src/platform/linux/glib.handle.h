@@ -42,7 +42,7 @@ class Handle {
   T* value_ = nullptr;
 };
 
-using GString = Handle<gchar, g_free>;
+using GCharsHandle = Handle<gchar, g_free>;
 using GErrorHandle = Handle<GError, g_error_free>;
 
 template <typename T>

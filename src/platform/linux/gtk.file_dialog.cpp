@@ -31,8 +31,8 @@ void start_at(GtkFileChooser* chooser, const framework::FileDialog& dialog) {
     gtk_file_chooser_set_current_folder(chooser, path.c_str());
     return;
   }
-  GString folder(g_path_get_dirname(path.c_str()));
-  GString name(g_path_get_basename(path.c_str()));
+  GCharsHandle folder(g_path_get_dirname(path.c_str()));
+  GCharsHandle name(g_path_get_basename(path.c_str()));
   if (dialog.kind == framework::FileDialogKind::save) {
     gtk_file_chooser_set_current_folder(chooser, folder.get());
     gtk_file_chooser_set_current_name(chooser, name.get());

@@ -19,7 +19,7 @@ Theme desktop_theme() {
   gchar* name = nullptr;
   g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &prefer_dark,
                "gtk-theme-name", &name, nullptr);
-  GString folded(name ? g_ascii_strdown(name, -1) : nullptr);
+  GCharsHandle folded(name ? g_ascii_strdown(name, -1) : nullptr);
   g_free(name);
   bool dark = prefer_dark || (folded && std::string(folded.get()).find("dark") != std::string::npos);
   return dark ? Theme::dark : Theme::light;

@@ -9,9 +9,9 @@ constexpr const char* channel_world = "ulmix-bridge";
 // Only the top document's texts go anywhere; in a sub-frame window.ipc
 // exists and carries nothing. Texts posted before the forwarder listens
 // (the order in which the web view starts the two worlds' scripts is not
-// fixed) wait for its announcement and then go in order. The two mouse
-// texts serve the resizing of windows without decorations; the host
-// consumes them.
+// fixed) wait for its announcement and then go in order. The mouse-press
+// text serves the resizing of windows without decorations; the host
+// consumes it.
 constexpr const char* page_script = R"js((function () {
   var topFrame = window.parent === window;
   var target = document;
@@ -47,9 +47,6 @@ constexpr const char* page_script = R"js((function () {
   });
   document.addEventListener('mousedown', function (event) {
     if (event.buttons === 1) post('__WEBVIEW_LEFT_MOUSE_DOWN__');
-  });
-  document.addEventListener('mousemove', function () {
-    post('__WEBVIEW_MOUSE_MOVE__');
   });
 })();)js";
 

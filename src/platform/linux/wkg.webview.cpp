@@ -123,7 +123,7 @@ void WebView::on_script_message(WebKitUserContentManager*, WebKitJavascriptResul
   auto* web_view = static_cast<WebView*>(self);
   if (!web_view->setup_.on_message) return;
   // WebKitGTK 4.1 hands the message as a WebKitJavascriptResult, not the value.
-  GString text(jsc_value_to_string(webkit_javascript_result_get_js_value(result)));
+  GCharsHandle text(jsc_value_to_string(webkit_javascript_result_get_js_value(result)));
   web_view->setup_.on_message(text ? text.get() : "", web_view->url());
 }
 
