@@ -4,6 +4,7 @@
 # every regular file under <folder> (hidden files included). The table is
 # packed again whenever a file under the folder changes, is added or removed.
 
+include(${CMAKE_CURRENT_LIST_DIR}/Embed.cmake)
 set(ULMIX_ASSET_TABLE_INCLUDE_DIR "${CMAKE_CURRENT_LIST_DIR}/../src")
 
 function(ulmix_add_asset_table target folder)
@@ -30,14 +31,14 @@ function(ulmix_add_asset_table target folder)
   endif()
 
   add_custom_command(
-    OUTPUT "${out}/table.bin" "${out}/table.s" "${out}/table.cpp"
-    COMMAND pack_assets "${folder}" "${out}/table.bin" "${out}/table.s" "${out}/table.cpp" ${symbol}
+    OUTPUT "${out}/table.bin" "${out}/table.cpp"
+    COMMAND pack_assets "${folder}" "${out}/table.bin" "${out}/table.cpp" ${symbol}
     DEPENDS pack_assets "${listing_file}" ${files}
     COMMENT "Packing the asset table ${target}"
     VERBATIM)
 
-  add_library(${target} STATIC "${out}/table.s" "${out}/table.cpp")
-  set_source_files_properties("${out}/table.s" PROPERTIES OBJECT_DEPENDS "${out}/table.bin")
+  add_library(${target} STATIC "${out}/table.cpp")
+  ulmix_embed_file(${target} "${out}/table.bin" ${symbol})
   target_include_directories(${target} PRIVATE "${ULMIX_ASSET_TABLE_INCLUDE_DIR}")
   set_target_properties(${target} PROPERTIES CXX_STANDARD 20 CXX_STANDARD_REQUIRED ON)
 endfunction()

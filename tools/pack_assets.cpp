@@ -1,9 +1,9 @@
 // Packs every regular file under a folder into an asset table: one blob of
-// Brotli streams (files with identical contents share one stream), an
-// assembler file that puts the blob into read-only data, and a C++ file whose
-// sorted entry array defines ulmix::embedded_asset_table() as a constant.
+// Brotli streams (files with identical contents share one stream), which the
+// build embeds as <symbol> (cmake/Embed.cmake), and a C++ file whose sorted
+// entry array over it defines ulmix::embedded_asset_table() as a constant.
 //
-//   pack_assets <folder> <blob.bin> <table.s> <table.cpp> <symbol>
+//   pack_assets <folder> <blob.bin> <table.cpp> <symbol>
 
 #include <brotli/encode.h>
 
@@ -129,31 +129,6 @@ std::string cpp_string_literal(std::string_view text) {
   return out + "\"";
 }
 
-std::string assembler_string(const std::string& text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
-
-std::string assembler_file(const std::string& symbol, const fs::path& blob, std::size_t size) {
-  std::ostringstream s;
-  if (size > 0) {
-    s << "\t.section .rodata\n"
-      << "\t.balign 16\n"
-      << "\t.globl " << symbol << "\n"
-      << "\t.hidden " << symbol << "\n"
-      << "\t.type " << symbol << ", @object\n"
-      << symbol << ":\n"
-      << "\t.incbin " << assembler_string(fs::absolute(blob).string()) << "\n"
-      << "\t.size " << symbol << ", " << size << "\n";
-  }
-  s << "\t.section .note.GNU-stack,\"\",@progbits\n";
-  return s.str();
-}
-
 std::string cpp_file(const std::string& symbol, const std::vector<File>& files,
                      const std::vector<Stream>& streams, std::size_t blob_size) {
   std::ostringstream s;
@@ -164,14 +139,14 @@ std::string cpp_file(const std::string& symbol, const std::vector<File>& files,
       << "constinit const ulmix::AssetTable table{std::span<const ulmix::AssetTable::Entry>()};\n"
       << "}  // namespace\n\n";
   } else {
-    s << "extern \"C\" __attribute__((visibility(\"hidden\"))) const std::uint8_t " << symbol << "["
+    s << "extern \"C\" __attribute__((visibility(\"hidden\"))) const std::uint8_t " << symbol << "_begin["
       << blob_size << "];\n\n"
       << "namespace {\n"
       << "constinit const ulmix::AssetTable::Entry entries[] = {\n";
     for (const File& file : files) {
       const Stream& stream = streams[file.content];
       s << "    {std::string_view(" << cpp_string_literal(file.key) << ", " << file.key.size()
-        << "), {" << symbol << " + " << stream.offset << ", " << stream.bytes.size() << "}},\n";
+        << "), {" << symbol << "_begin + " << stream.offset << ", " << stream.bytes.size() << "}},\n";
     }
     s << "};\n"
       << "constinit const ulmix::AssetTable table{std::span<const ulmix::AssetTable::Entry>(entries)};\n"
@@ -191,14 +166,14 @@ bool is_identifier(std::string_view text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 6) {
-    std::cerr << "usage: pack_assets <folder> <blob.bin> <table.s> <table.cpp> <symbol>\n";
+  if (argc != 5) {
+    std::cerr << "usage: pack_assets <folder> <blob.bin> <table.cpp> <symbol>\n";
     return 2;
   }
   fs::path folder = fs::path(argv[1]).lexically_normal();
   if (!folder.has_filename()) folder = folder.parent_path();
   const fs::path blob_path = argv[2];
-  const std::string symbol = argv[5];
+  const std::string symbol = argv[4];
   if (!is_identifier(symbol)) fail("not a symbol name: " + symbol);
 
   std::error_code error;
@@ -227,7 +202,6 @@ int main(int argc, char** argv) {
   }
 
   write_file(blob_path, blob);
-  write_file(argv[3], assembler_file(symbol, blob_path, blob.size()));
-  write_file(argv[4], cpp_file(symbol, files, streams, blob.size()));
+  write_file(argv[3], cpp_file(symbol, files, streams, blob.size()));
   return 0;
 }

@@ -10,13 +10,19 @@
 #include "core/util/random_bytes.h"
 
 namespace ulmix {
-namespace bridge_js {
-extern const std::string_view post_message_js;
-extern const std::string_view metadata_js;
-extern const std::string_view main_js;
-}  // namespace bridge_js
+// The scripts' texts, embedded by the build (CMakeLists.txt beside this).
+extern "C" const char ulmix_script_post_message_begin[], ulmix_script_post_message_end[];
+extern "C" const char ulmix_script_metadata_begin[], ulmix_script_metadata_end[];
+extern "C" const char ulmix_script_main_begin[], ulmix_script_main_end[];
 
 namespace {
+
+std::string_view embedded_text(const char* begin, const char* end) {
+  return {begin, static_cast<std::size_t>(end - begin)};
+}
+std::string_view post_message_js() { return embedded_text(ulmix_script_post_message_begin, ulmix_script_post_message_end); }
+std::string_view metadata_js() { return embedded_text(ulmix_script_metadata_begin, ulmix_script_metadata_end); }
+std::string_view main_js() { return embedded_text(ulmix_script_main_begin, ulmix_script_main_end); }
 
 using nlohmann::json;
 
@@ -60,18 +66,17 @@ std::vector<std::string> document_start_scripts(const DocumentScriptValues& valu
   if (std::find(labels.begin(), labels.end(), values.current_label) == labels.end()) {
     labels.push_back(values.current_label);
   }
-  std::string metadata(bridge_js::metadata_js);
+  std::string metadata(metadata_js());
   fill(metadata, "__ULMIX_WINDOW_LABELS__", labels_literal(labels));
   fill(metadata, "__ULMIX_CURRENT_LABEL__", javascript_string_literal(values.current_label));
 
-  std::string main(bridge_js::main_js);
+  std::string main(main_js());
   fill(main, "__ULMIX_FREEZE_OBJECT_PROTOTYPE__", values.freeze_object_prototype ? "true" : "false");
   fill(main, "__ULMIX_INVOKE_KEY__", javascript_string_literal(values.key->script_text()));
   fill(main, "__ULMIX_EVENT_LISTENERS__", javascript_string_literal(values.names->event_listeners));
   fill(main, "__ULMIX_EVENT_DELIVERY__", javascript_string_literal(values.names->event_delivery));
 
-  std::vector<std::string> scripts{std::string(bridge_js::post_message_js), std::move(metadata),
-                                   std::move(main)};
+  std::vector<std::string> scripts{std::string(post_message_js()), std::move(metadata), std::move(main)};
   for (const std::string& plugin : values.plugin_scripts) {
     scripts.push_back("(function () { " + plugin + " })();");
   }

@@ -41,30 +41,36 @@ printf '<!DOCTYPE html><p>x</p>' >"$src/index.html"
 
 out=$work/packed
 mkdir -p "$out"
-"$build/tools/pack_assets" "$src" "$out/table.bin" "$out/table.s" "$out/table.cpp" odd_table_blob
+"$build/tools/pack_assets" "$src" "$out/table.bin" "$out/table.cpp" odd_table_blob
+embed() {  # <blob> <assembler file> <symbol>: as the build embeds the blob
+  printf 'include("%s/cmake/Embed.cmake")\nulmix_write_embed_assembly("%s" "%s" %s)\n' \
+    "$root" "$2" "$1" "$3" >"$work/embed.cmake"
+  cmake -P "$work/embed.cmake"
+}
+embed "$out/table.bin" "$out/table.S" odd_table_blob
 g++ -std=c++20 -Wall -Wextra -Werror -I "$root/src" -o "$out/unpack" \
-  "$root/tests/assets/unpack_table.cpp" "$out/table.cpp" "$out/table.s" "${core_libs[@]}" -lbrotlidec -pthread
+  "$root/tests/assets/unpack_table.cpp" "$out/table.cpp" "$out/table.S" "${core_libs[@]}" -lbrotlidec -pthread
 "$out/unpack" "$work/unpacked"
 same_files "$src" "$work/unpacked" "odd names do not come back as they were"
 
 # The two companions share one stored stream: the blob holds it once.
-zeros_stream=$(grep -c 'odd_table_blob + ' "$out/table.cpp")
-distinct=$(grep -o 'odd_table_blob + [0-9]*' "$out/table.cpp" | sort -u | wc -l)
+zeros_stream=$(grep -c 'odd_table_blob_begin + ' "$out/table.cpp")
+distinct=$(grep -o 'odd_table_blob_begin + [0-9]*' "$out/table.cpp" | sort -u | wc -l)
 [ $((zeros_stream - distinct)) -eq 1 ] || fail "identical files do not share one stream"
-grep -qx $'\t.section .rodata' "$out/table.s" || fail "blob not in .rodata"
-grep -q 'section .note.GNU-stack' "$out/table.s" || fail "no .note.GNU-stack"
+grep -qx $'\t.section .rodata' "$out/table.S" || fail "blob not in .rodata"
+grep -q 'section .note.GNU-stack' "$out/table.S" || fail "no .note.GNU-stack"
 
 # An empty folder gives an empty table.
 mkdir -p "$work/none" "$work/none-out"
-"$build/tools/pack_assets" "$work/none" "$work/none-out/table.bin" "$work/none-out/table.s" \
-  "$work/none-out/table.cpp" none_blob
+"$build/tools/pack_assets" "$work/none" "$work/none-out/table.bin" "$work/none-out/table.cpp" none_blob
+embed "$work/none-out/table.bin" "$work/none-out/table.S" none_blob
 g++ -std=c++20 -Wall -Werror -I "$root/src" -o "$work/none-out/unpack" \
-  "$root/tests/assets/unpack_table.cpp" "$work/none-out/table.cpp" "$work/none-out/table.s" "${core_libs[@]}" -lbrotlidec
+  "$root/tests/assets/unpack_table.cpp" "$work/none-out/table.cpp" "$work/none-out/table.S" "${core_libs[@]}" -lbrotlidec
 "$work/none-out/unpack" "$work/none-unpacked"
 [ -z "$(find "$work/none-unpacked" -type f 2>/dev/null)" ] || fail "empty folder gives entries"
 
 # A missing folder is an error, not an empty table.
-if "$build/tools/pack_assets" "$work/missing" "$work/x.bin" "$work/x.s" "$work/x.cpp" x 2>"$work/err"; then
+if "$build/tools/pack_assets" "$work/missing" "$work/x.bin" "$work/x.cpp" x 2>"$work/err"; then
   fail "missing folder packed"
 fi
 grep -q 'not a folder' "$work/err" || fail "no message for a missing folder"

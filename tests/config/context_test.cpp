@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/config/context.h"
+#include "core/config/version.h"
 #include "picture.h"
 
 namespace ulmix {
@@ -17,7 +18,7 @@ TEST(CreateContext, UsesTheLinkedAssetTable) {
   Context context = create_context().value();
   EXPECT_EQ(context.assets, &embedded_asset_table());
   EXPECT_EQ(context.assets->entries().size(), 1u);
-  EXPECT_EQ(context.package_info.app_version.to_string(), "2.2.4");
+  EXPECT_EQ(context.package_info.app_version.to_string(), version_text);
   EXPECT_EQ(context.config.updater_endpoints.at(0).serialize(),
             context.config.http_scope.at(0).serialize() + "releases/latest.json");
 }

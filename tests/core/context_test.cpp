@@ -1,4 +1,5 @@
 #include "core/config/context.h"
+#include "core/config/version.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +23,8 @@ class ContextTest : public testing::Test {
 TEST_F(ContextTest, PackageInformation) {
   const PackageInfo& package = context_.package_info;
   EXPECT_EQ(package.app_name, "Ulmix");
-  EXPECT_EQ(package.app_version, *SemVer::parse("2.2.4"));
-  EXPECT_EQ(package.app_version.to_string(), "2.2.4");
+  EXPECT_EQ(package.app_version, *SemVer::parse(version_text));
+  EXPECT_EQ(package.app_version.to_string(), version_text);
   EXPECT_TRUE(package.app_version.pre_release.empty());
   EXPECT_TRUE(package.app_version.build.empty());
   EXPECT_EQ(package.app_authors, "you");
@@ -33,7 +34,7 @@ TEST_F(ContextTest, PackageInformation) {
 
 TEST_F(ContextTest, Identity) {
   EXPECT_EQ(context_.config.product_name, "Ulmix");
-  EXPECT_EQ(context_.config.version, "2.2.4");
+  EXPECT_EQ(context_.config.version, version_text);
   EXPECT_EQ(context_.config.app_identifier, "Ulmix");
 }
 
@@ -43,12 +44,10 @@ TEST_F(ContextTest, WindowsAndLocations) {
   EXPECT_EQ(config.windows[0], main_window_settings());
   EXPECT_EQ(location_text(config.distribution_location), "../src");
   EXPECT_TRUE(std::holds_alternative<PagePath>(config.distribution_location));
-  EXPECT_EQ(location_text(config.development_location), "../src");
   EXPECT_FALSE(config.inject_global_api);
 
   context_.set_distribution_location(*Url::parse("http://localhost:5000"));
   EXPECT_EQ(location_text(context_.config.distribution_location), "http://localhost:5000/");
-  EXPECT_EQ(location_text(context_.config.development_location), "../src");
 }
 
 TEST_F(ContextTest, SecurityAndScopes) {

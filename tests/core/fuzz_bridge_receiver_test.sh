@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The bridge's receiving end under libFuzzer for a bounded time, seeded with
 # the records pages post and with texts that once ended the host.
-source "$(dirname "$0")/fuzz_lib.sh"
-fuzz_init "${1:?build folder}" bridge-receiver
+source "$(dirname "$0")/../fuzz_lib.sh"
+fuzz_init "${1:?build folder}" fuzz_bridge_receiver
 ids='"callback":1,"error":2'
 seed permission $'\x01{"cmd":"velmo",'"$ids"',"__velmoModule":"Notification","message":{"cmd":"isNotificationPermissionGranted"},"__VELMO_INVOKE_KEY__":"@K"}'
 seed manage $'\x01{"cmd":"velmo",'"$ids"',"__velmoModule":"Window","message":{"cmd":"manage","data":{"label":"main","cmd":{"type":"innerSize","payload":[1,{"a":null}]}}},"__VELMO_INVOKE_KEY__":"@K"}'
@@ -17,6 +17,4 @@ seed overflow-field $'\x01{"cmd":"get_rooms",'"$ids"',"__VELMO_INVOKE_KEY__":"@K
 seed deep-key $'\x01{"cmd":"get_rooms",'"$ids"',"__VELMO_INVOKE_KEY__":'"$(deep_arrays 100000)"'}'
 seed deep-payload $'\x01{"cmd":"velmo",'"$ids"',"__velmoModule":"Window","__VELMO_INVOKE_KEY__":"@K","message":{"cmd":"manage","data":{"cmd":{"type":"innerSize","payload":'"$(deep_arrays 100000)"'}}}}'
 seed deep-at-bound $'\x01{"cmd":"velmo",'"$ids"',"__velmoModule":"Window","__VELMO_INVOKE_KEY__":"@K","message":{"cmd":"manage","data":{"cmd":{"type":"innerSize","payload":'"$(deep_arrays 124)"'}}}}'
-fuzz_run 20 210000 "$(dirname "$0")/fuzz_bridge_receiver.cpp" \
-  bridge/bridge_receiver.cpp bridge/bridge_record.cpp bridge/bridge_reply.cpp util/strict_json.cpp bridge/module_dispatcher.cpp bridge/command_fields.cpp \
-  bridge/invoke_key.cpp util/z85.cpp util/random_bytes.cpp util/fatal.cpp util/stderr_line.cpp config/window_settings.cpp config/location.cpp util/url.cpp util/ascii.cpp
+fuzz_run 20 210000

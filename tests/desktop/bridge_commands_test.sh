@@ -12,14 +12,15 @@ start_fixture_case commands
 MAIN_WID=$(wait_main_window)
 wait_for_report done
 
-python3 - "$(report_data done)" <<'PY' || fail "answers: $(report_data done)"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$BUILD_DIR/CMakeCache.txt")
+python3 - "$(report_data done)" "$version" <<'PY' || fail "answers: $(report_data done)"
 import json, sys
 got = json.loads(sys.argv[1])
 ok = lambda value: {"state": "resolved", "value": value}
 no = lambda text: {"state": "rejected", "value": text}
 shell = "program not allowed on the configured shell scope: "
 expected = {
-    "appVersion": ok("2.2.4"),
+    "appVersion": ok(sys.argv[2]),
     "appName": ok("Ulmix"),
     "velmoVersion": ok("1.0.0"),
     "execute": no(shell + "sh"),

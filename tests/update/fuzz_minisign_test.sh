@@ -2,11 +2,7 @@
 # The minisign key and signature readers under libFuzzer: any crash fails
 # the test.
 source "$(dirname "$0")/../fuzz_lib.sh"
-FUZZ_BUILD=${1:?build folder}
-here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck disable=SC2046
-fuzz_build fuzz_minisign "$here/fuzz_minisign.cpp" "$FUZZ_SRC"/core/update/minisign.cpp \
-  "$FUZZ_SRC"/core/update/signature.cpp "$FUZZ_SRC"/core/util/utf8.cpp $(pkg-config --cflags --libs libsodium)
+fuzz_init "${1:?build folder}" fuzz_minisign
 # Seeds: a real key file and signature files of both forms, and their Base64.
 minisign -G -W -f -p key.pub -s key.sec >/dev/null
 printf 'ulmix' >package
@@ -14,4 +10,4 @@ minisign -S -s key.sec -m package -x prehashed.sig >/dev/null
 minisign -S -l -s key.sec -m package -x legacy.sig >/dev/null
 cp key.pub prehashed.sig legacy.sig corpus/
 { base64 -w0 key.pub; printf '\0'; base64 -w0 prehashed.sig; } >corpus/both.b64
-fuzz_run fuzz_minisign 20 1024
+fuzz_run 20 1024

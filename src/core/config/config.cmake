@@ -25,9 +25,13 @@ set(ULMIX_UPDATE_ARCH "${CMAKE_SYSTEM_PROCESSOR}")
 set(generated ${CMAKE_CURRENT_BINARY_DIR}/generated)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/build_settings.h.in ${generated}/core/config/build_settings.h @ONLY)
 target_include_directories(ulmix_config PRIVATE ${generated})
+# The version is written once, in project(); the code and tests read this.
+set(generated_public ${CMAKE_CURRENT_BINARY_DIR}/generated-public)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/version.h.in ${generated_public}/core/config/version.h @ONLY)
+target_include_directories(ulmix_config PUBLIC ${generated_public})
 
 # The icon's pixels, decoded at build time so that the core never links an
-# image library, and placed in read-only data with .incbin.
+# image library, and embedded in read-only data.
 set(icon_png ${PROJECT_SOURCE_DIR}/icons/icon.png)
 set(icon_rgba ${generated}/icon.rgba)
 add_custom_command(OUTPUT ${icon_rgba}
@@ -35,20 +39,5 @@ add_custom_command(OUTPUT ${icon_rgba}
   DEPENDS ulmix_png_to_rgba ${icon_png}
   COMMENT "Decoding the application icon"
   VERBATIM)
-set(icon_asm ${generated}/stored_icon.S)
-file(CONFIGURE OUTPUT ${icon_asm} @ONLY CONTENT [[
-    .section .rodata
-    .balign 16
-    .globl ulmix_stored_icon_begin
-    .hidden ulmix_stored_icon_begin
-    .type ulmix_stored_icon_begin, @object
-ulmix_stored_icon_begin:
-    .incbin "@icon_rgba@"
-    .globl ulmix_stored_icon_end
-    .hidden ulmix_stored_icon_end
-ulmix_stored_icon_end:
-    .size ulmix_stored_icon_begin, ulmix_stored_icon_end - ulmix_stored_icon_begin
-    .section .note.GNU-stack,"",@progbits
-]])
-set_source_files_properties(${icon_asm} PROPERTIES OBJECT_DEPENDS ${icon_rgba})
-target_sources(ulmix_config PRIVATE ${icon_asm} ${icon_rgba})
+ulmix_embed_file(ulmix_config ${icon_rgba} ulmix_stored_icon)
+target_sources(ulmix_config PRIVATE ${icon_rgba})

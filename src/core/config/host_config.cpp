@@ -1,6 +1,7 @@
 #include "core/config/host_config.h"
 
 #include "core/config/build_settings.h"
+#include "core/config/version.h"
 
 namespace ulmix {
 
@@ -17,11 +18,10 @@ Result<HostConfig> compiled_host_config() {
 
   HostConfig config;
   config.product_name = "Ulmix";
-  config.version = "2.2.4";
+  config.version = std::string(version_text);
   config.app_identifier = "Ulmix";
   config.windows = {main_window_settings()};
   config.distribution_location = PagePath{"../src"};
-  config.development_location = PagePath{"../src"};
   config.http_scope = {std::move(http_scope_root.value())};
   config.updater_active = true;
   config.updater_dialog = true;

@@ -30,21 +30,25 @@ struct HostConfig {
   std::vector<WindowSettings> windows;
 
   // Page locations. The host replaces `distribution_location` with its base
-  // URL before the run; `development_location` is never read.
+  // URL before the run.
   Location distribution_location;
-  Location development_location;
-  bool inject_global_api = false;
 
-  // Security.
+  // Values the context holds that the host does not read: its behaviour is
+  // built to match them (only the core script injected, no content security
+  // policy, no remote site on the bridge, "https" local-file addresses, no
+  // path in the file or asset scopes), so changing one here changes nothing.
+  bool inject_global_api = false;
   std::optional<std::string> content_security_policy;
-  bool freeze_object_prototype = false;
   std::vector<std::string> remote_bridge_domains;
   bool plain_http_asset_scheme = false;
+  std::vector<std::string> file_scope;
+  std::vector<std::string> asset_scope;
+
+  // Security.
+  bool freeze_object_prototype = false;
 
   // Bridge scopes.
   std::vector<Url> http_scope;
-  std::vector<std::string> file_scope;
-  std::vector<std::string> asset_scope;
 
   // Updater.
   bool updater_active = false;
@@ -54,11 +58,11 @@ struct HostConfig {
   InstallMode updater_install_mode = InstallMode::passive;
   std::vector<std::string> updater_installer_args;
 
-  // Notification-area icon.
+  // Held by the context, not read by the running host: the build took the
+  // tray icon's pixels from `tray_icon_path` and reads `icon_files` when
+  // installers are made; `tray_title` none means no text beside the icon.
   std::string tray_icon_path;
   std::optional<std::string> tray_title;
-
-  // Packaging: read only when installers are built.
   std::vector<std::string> icon_files;
 };
 

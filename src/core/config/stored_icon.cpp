@@ -1,6 +1,6 @@
 #include "core/config/stored_icon.h"
 
-// Laid down by the assembler file that the build generates (tools/icon).
+// The decoded icon, embedded by the build (config.cmake).
 extern "C" const std::uint8_t ulmix_stored_icon_begin[];
 extern "C" const std::uint8_t ulmix_stored_icon_end[];
 
