@@ -8,12 +8,11 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "core/instance/local_socket.h"
+#include "core/util/command_line.h"
 #include "core/util/system_error.h"
 #include "core/util/unique_fd.h"
 
@@ -27,24 +26,10 @@ namespace {
 constexpr const char* wait_variable = "ULMIX_RELAUNCH_WAIT_FD";
 constexpr int wait_limit_ms = 10000;
 
-std::vector<std::string> own_arguments() {
-  std::ifstream file("/proc/self/cmdline", std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  std::vector<std::string> arguments;
-  std::string::size_type start = 0;
-  while (start < text.size()) {
-    auto end = text.find('\0', start);
-    if (end == std::string::npos) end = text.size();
-    arguments.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return arguments;
-}
-
 }  // namespace
 
 Result<void> start_replacement_instance() {
-  std::vector<std::string> arguments = own_arguments();
+  std::vector<std::string> arguments = full_command_line();
   if (arguments.empty()) return Error{"relaunch: the process's own arguments cannot be read"};
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC) != 0) return Error{"relaunch: " + system_error_text(errno)};

@@ -7,7 +7,7 @@
 
 namespace ulmix {
 
-std::vector<std::string> command_line_arguments() {
+std::vector<std::string> full_command_line() {
   UniqueFd file(::open("/proc/self/cmdline", O_RDONLY | O_CLOEXEC));
   if (!file) return {};
   std::string all;
@@ -18,16 +18,20 @@ std::vector<std::string> command_line_arguments() {
     if (got == 0) break;
     all.append(buffer, static_cast<std::size_t>(got));
   }
-  // Each argument ends with a NUL; the first is the program's name.
+  // Each argument ends with a NUL.
   std::vector<std::string> arguments;
-  std::size_t start = all.find('\0');
-  if (start == std::string::npos) return {};
-  for (++start; start < all.size();) {
+  for (std::size_t start = 0; start < all.size();) {
     std::size_t end = all.find('\0', start);
     if (end == std::string::npos) end = all.size();
     arguments.push_back(all.substr(start, end - start));
     start = end + 1;
   }
+  return arguments;
+}
+
+std::vector<std::string> command_line_arguments() {
+  std::vector<std::string> arguments = full_command_line();
+  if (!arguments.empty()) arguments.erase(arguments.begin());
   return arguments;
 }
 

@@ -8,7 +8,11 @@
 
 namespace ulmix {
 
-// Every argument after the program's name, as the bytes the system gave.
+// The whole command line, the program's name first, as the bytes the
+// system gave; empty when it cannot be read.
+std::vector<std::string> full_command_line();
+
+// Every argument after the program's name.
 std::vector<std::string> command_line_arguments();
 
 // The first argument after the program's name; nothing when there is none.

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <initializer_list>
 #include <string>
 
 namespace ulmix {
@@ -16,24 +17,25 @@ void write_stderr(std::string_view complete_line) noexcept {
   }
 }
 
-void write_stderr_line(std::string_view message) noexcept {
+namespace {
+
+// The parts joined into one line and written at once.
+void write_joined(std::initializer_list<std::string_view> parts) noexcept {
   try {
-    std::string line(message);
-    line += '\n';
+    std::string line;
+    for (std::string_view part : parts) line += part;
     write_stderr(line);
   } catch (...) {
     // Out of memory: the line is lost, the caller goes on.
   }
 }
 
+}  // namespace
+
+void write_stderr_line(std::string_view message) noexcept { write_joined({message, "\n"}); }
+
 void write_stderr_line(std::string_view message, std::string_view description) noexcept {
-  try {
-    std::string line(message);
-    line.append(": ").append(description).append("\n");
-    write_stderr(line);
-  } catch (...) {
-    // Out of memory: the line is lost, the caller goes on.
-  }
+  write_joined({message, ": ", description, "\n"});
 }
 
 }  // namespace ulmix
