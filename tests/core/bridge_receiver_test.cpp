@@ -59,10 +59,23 @@ class ReceiverFixture {
   std::vector<std::string> scripts_;
   std::string stderr_;
   std::vector<std::function<void()>> tasks_;
+  // What the started commands were given to answer with.
+  std::vector<CommandAnswer> answers_;
 
  private:
-  static ModuleTable make_table() {
+  ModuleTable make_table() {
     ModuleTable table;
+    // A box: started at once, answered later, and by a careless desktop twice.
+    table.add_started("Dialog", "confirmDialog", [this](const ModuleCommand&, CommandAnswer answer) {
+      answers_.push_back(std::move(answer));
+    });
+    table.add_started("Dialog", "messageDialog", [](const ModuleCommand&, CommandAnswer answer) {
+      answer(json(true));
+      throw std::runtime_error("after the answer");
+    });
+    table.add_started("Dialog", "askDialog", [](const ModuleCommand&, CommandAnswer) -> void {
+      throw std::runtime_error("no desktop");
+    });
     add_constant_commands(table);
     table.add("Window", "manage", [](const ModuleCommand& command) -> CommandResult {
       if (command.operation == "innerSize") {
@@ -187,6 +200,25 @@ TEST(BridgeReceiver, InlineCommandsAreAnsweredWithoutATask) {
   EXPECT_TRUE(fixture.tasks_.empty());
   ASSERT_EQ(fixture.scripts_.size(), 1u);
   EXPECT_EQ(fixture.scripts_.back(), success("Ulmix"));
+}
+
+TEST(BridgeReceiver, StartedCommandsAnswerOnceWhenTheirWorkEnds) {
+  ReceiverFixture fixture;
+  fixture.receive(record(module_command("Dialog", {{"cmd", "confirmDialog"}}), fixture.key()));
+  fixture.receive(record(module_command("Dialog", {{"cmd", "confirmDialog"}}), fixture.key()));
+  // Started on the receiving thread, holding no task while they wait.
+  EXPECT_TRUE(fixture.tasks_.empty());
+  EXPECT_TRUE(fixture.scripts_.empty());
+  ASSERT_EQ(fixture.answers_.size(), 2u);
+  fixture.answers_[1](json(false));
+  fixture.answers_[0](json(true));
+  fixture.answers_[0](json(false));
+  EXPECT_EQ(fixture.scripts_, (std::vector{success(false), success(true)}));
+
+  fixture.scripts_.clear();
+  fixture.receive(record(module_command("Dialog", {{"cmd", "messageDialog"}}), fixture.key()));
+  fixture.receive(record(module_command("Dialog", {{"cmd", "askDialog"}}), fixture.key()));
+  EXPECT_EQ(fixture.scripts_, (std::vector{success(true), failure("no desktop")}));
 }
 
 TEST(BridgeReceiver, KeyProblemsDropTheRecordWithOneLine) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <exception>
 #include <memory>
 
@@ -123,7 +124,11 @@ Result<void> decode_window_manage(const json& message, ModuleCommand& command) {
 
 void ModuleTable::add(std::string module, std::string command, CommandHandler handler,
                       RunsInline runs_inline) {
-  handlers_[{std::move(module), std::move(command)}] = Entry{std::move(handler), std::move(runs_inline)};
+  handlers_[{std::move(module), std::move(command)}] = Entry{std::move(handler), std::move(runs_inline), {}};
+}
+
+void ModuleTable::add_started(std::string module, std::string command, StartedHandler started) {
+  handlers_[{std::move(module), std::move(command)}] = Entry{{}, {}, std::move(started)};
 }
 
 bool always_inline(const ModuleCommand&) { return true; }
@@ -182,6 +187,22 @@ Result<ModuleCommand> decode_module_command(std::string_view module,
   return command;
 }
 
+void ModuleDispatcher::start(const StartedHandler& started, const ModuleCommand& command, Reply reply) {
+  // A handler may answer and then throw, or answer twice: the page hears
+  // the first answer alone.
+  auto answered = std::make_shared<std::atomic<bool>>(false);
+  CommandAnswer answer = [answered, reply = std::move(reply)](const CommandResult& result) {
+    if (!answered->exchange(true)) reply(result);
+  };
+  try {
+    started(command, answer);
+  } catch (const std::exception& failure) {
+    answer(CommandResult(Error{failure.what()}));
+  } catch (...) {
+    answer(CommandResult(Error{"the command failed"}));
+  }
+}
+
 void ModuleDispatcher::dispatch(std::string_view module, const json& arguments,
                                 const CommandOrigin& origin, Reply reply) const {
   Result<ModuleCommand> command = Error{"the command could not be decoded"};
@@ -195,6 +216,10 @@ void ModuleDispatcher::dispatch(std::string_view module, const json& arguments,
     return;
   }
   const ModuleTable::Entry* found = table_.find(command->module, command->name);
+  if (found && found->started) {
+    start(found->started, *command, std::move(reply));
+    return;
+  }
   CommandHandler handler = found ? found->handler : CommandHandler{};
   auto decoded = std::make_shared<ModuleCommand>(std::move(*command));
   auto run = [handler = std::move(handler), decoded, reply = std::move(reply)] {

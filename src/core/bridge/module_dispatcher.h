@@ -42,6 +42,16 @@ struct ModuleCommand {
 // Runs on a worker thread; null is the answer of a command without a result.
 using CommandHandler = std::function<CommandResult(const ModuleCommand&)>;
 
+// Answers one command, from any thread; only the first answer counts.
+using CommandAnswer = std::function<void(const CommandResult&)>;
+
+// A command that waits for someone else (a person answering a box, the
+// desktop handing over the clipboard): started on the thread that received
+// it, the event-loop thread, where it must not block. It answers through
+// `answer` whenever its work ends, on that turn or a later one, and holds no
+// thread meanwhile.
+using StartedHandler = std::function<void(const ModuleCommand&, CommandAnswer answer)>;
+
 // Whether a decoded command is answered on the thread that received it
 // instead of as a task: only for work that neither waits nor blocks (a
 // constant, a window operation that is queued anyway), which as a task would
@@ -53,9 +63,11 @@ class ModuleTable {
   struct Entry {
     CommandHandler handler;
     RunsInline runs_inline;  // unset: always a task
+    StartedHandler started;  // set: neither of the above
   };
 
   void add(std::string module, std::string command, CommandHandler handler, RunsInline runs_inline = {});
+  void add_started(std::string module, std::string command, StartedHandler started);
   const Entry* find(std::string_view module, std::string_view command) const;
 
  private:
@@ -94,6 +106,8 @@ class ModuleDispatcher {
                 const CommandOrigin& origin, Reply reply) const;
 
  private:
+  static void start(const StartedHandler& started, const ModuleCommand& command, Reply reply);
+
   ModuleTable table_;
   Spawn spawn_;
 };
