@@ -1,7 +1,6 @@
 #include "framework/app.h"
 
-#include <unistd.h>
-
+#include "core/util/process_end.h"
 #include "framework/runtime.h"
 
 namespace ulmix::framework {
@@ -42,6 +41,6 @@ const Context& AppHandle::context() const { return runtime_->context(); }
 
 Platform& AppHandle::platform() const { return runtime_->platform(); }
 
-void AppHandle::exit(int code) const { ::_exit(code); }
+void AppHandle::exit(int code) const { end_process(code); }
 
 }  // namespace ulmix::framework

@@ -6,7 +6,10 @@
 //   DEEPLINK_TOOL_MODE=listen       the check, then the link listener; every
 //                                   line it hands over is printed in hex;
 //                                   with DEEPLINK_TOOL_BARRIER set, the
-//                                   listener starts only once that file exists
+//                                   listener starts only once that file exists.
+//                                   The line "end" ends it as the host ends,
+//                                   slowly ("ending" printed, 300 ms, exit 0);
+//                                   "relaunch" starts its replacement and ends
 //   DEEPLINK_TOOL_MODE=listen-unprepared  the listener without the check
 //   DEEPLINK_TOOL_MODE=raw-send     connects without any check and writes the
 //                                   first argument and LF
@@ -24,9 +27,11 @@
 
 #include "core/util/command_line.h"
 #include "core/util/fatal.h"
+#include "core/util/process_end.h"
 #include "core/instance/deep_link.h"
 #include "core/instance/link_listener.h"
 #include "core/instance/local_socket.h"
+#include "core/instance/relaunch.h"
 #include "core/instance/single_instance.h"
 #include "hex.h"
 
@@ -38,6 +43,18 @@ using ulmix::testing_hex::to_hex;
 void print_line(const std::string& line) {
   std::printf("line %s\n", to_hex(line).c_str());
   std::fflush(stdout);
+  if (line == "end") {
+    // What ending does first; the pause stands for a long teardown.
+    ulmix::stop_taking_hand_offs();
+    std::printf("ending\n");
+    std::fflush(stdout);
+    ::usleep(300'000);
+    ulmix::end_process(0);
+  }
+  if (line == "relaunch") {
+    if (auto started = ulmix::start_replacement_instance(); !started) ulmix::fatal(started.error().message);
+    ulmix::end_process(0);
+  }
 }
 
 [[noreturn]] void listen_for_ever() {

@@ -139,6 +139,15 @@ class ToolProcess {
     return WEXITSTATUS(*status_);
   }
 
+  // Whether the process has ended, without waiting.
+  bool has_ended() {
+    if (status_) return true;
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) != pid_) return false;
+    status_ = status;
+    return true;
+  }
+
   void kill_hard() {
     ::kill(pid_, SIGKILL);
     ::waitpid(pid_, nullptr, 0);
@@ -514,6 +523,83 @@ TEST(SingleInstance, TwoStartsRacingOverAStaleSocketLeaveOneListener) {
   ToolProcess start("start", runtime.path(), {"ulmix://x"});
   EXPECT_EQ(start.wait(), 0);
   EXPECT_TRUE(listening.wait_for_output("line " + to_hex("ulmix://x") + "\n"));
+}
+
+// The process id the running instance wrote into the lock beside the socket.
+std::optional<pid_t> lock_holder(const fs::path& runtime) {
+  std::string text = read_file(runtime / "ulmix.lock");
+  if (text.empty()) return std::nullopt;
+  return static_cast<pid_t>(std::stol(text));
+}
+
+// Gone or a zombie: a replaced instance's parent may be gone, and nobody
+// here reaps it.
+bool has_ended(pid_t pid) {
+  std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+  auto state = stat.rfind(") ");
+  return stat.empty() || (state != std::string::npos && stat[state + 2] == 'Z');
+}
+
+TEST(SingleInstance, AStartWhileTheInstanceEndsRunsAsTheInstanceOnceItIsGone) {
+  TemporaryFolder runtime;
+  fs::path socket = runtime.path() / "ulmix";
+  ToolProcess instance("listen", runtime.path(), {});
+  ASSERT_TRUE(wait_until_listening(socket));
+  ToolProcess ending("start", runtime.path(), {"end"});
+  EXPECT_EQ(ending.wait(), 0);
+  ASSERT_TRUE(instance.wait_for_output("ending\n"));
+
+  ToolProcess late("start", runtime.path(), {"ulmix://late"});
+  EXPECT_EQ(late.wait(), 0);
+  EXPECT_EQ(late.out(), "running instance\n") << "the link went to an instance that was ending";
+  EXPECT_TRUE(instance.has_ended()) << "the start went on before the ending instance was gone";
+  EXPECT_EQ(instance.out().find(to_hex("ulmix://late")), std::string::npos);
+}
+
+TEST(SingleInstance, ARunningInstanceStillTakesEveryStartAtOnce) {
+  TemporaryFolder runtime;
+  ToolProcess instance("listen", runtime.path(), {});
+  ASSERT_TRUE(wait_until_listening(runtime.path() / "ulmix"));
+  for (const char* link : {"ulmix://one", "ulmix://two"}) {
+    auto started = std::chrono::steady_clock::now();
+    ToolProcess start("start", runtime.path(), {link});
+    EXPECT_EQ(start.wait(), 0);
+    EXPECT_EQ(start.out(), "");
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 2s) << "the start waited for a running instance";
+    EXPECT_TRUE(instance.wait_for_output("line " + to_hex(link) + "\n"));
+  }
+}
+
+TEST(SingleInstance, RelaunchedInstancesNeverHandTheirStartToTheOneTheyReplace) {
+  TemporaryFolder runtime;
+  fs::path socket = runtime.path() / "ulmix";
+  // The replacements write into the first instance's output: they inherit it.
+  ToolProcess first("listen", runtime.path(), {});
+  ASSERT_TRUE(wait_until_listening(socket));
+  std::optional<pid_t> holder = lock_holder(runtime.path());
+  ASSERT_TRUE(holder);
+  for (int round = 1; round <= 10; ++round) {
+    ToolProcess relaunch("start", runtime.path(), {"relaunch"});
+    ASSERT_EQ(relaunch.wait(), 0) << "round " << round;
+    // The replacement holds the lock and listens once the old one is gone.
+    auto deadline = std::chrono::steady_clock::now() + 10s;
+    std::optional<pid_t> next;
+    while (std::chrono::steady_clock::now() < deadline) {
+      next = lock_holder(runtime.path());
+      if (next && *next != *holder && is_listening(socket)) break;
+      std::this_thread::sleep_for(5ms);
+    }
+    ASSERT_TRUE(next && *next != *holder) << "round " << round << ": no replacement took over";
+    EXPECT_TRUE(has_ended(*holder)) << "round " << round << ": the replaced instance still runs";
+    holder = next;
+    const std::string link = "ulmix://after-" + std::to_string(round);
+    ToolProcess start("start", runtime.path(), {link});
+    ASSERT_EQ(start.wait(), 0);
+    EXPECT_EQ(start.out(), "") << "round " << round;
+    ASSERT_TRUE(first.wait_for_output("line " + to_hex(link) + "\n")) << "round " << round;
+  }
+  EXPECT_EQ(first.out().find("running instance"), std::string::npos);
+  ::kill(*holder, SIGKILL);
 }
 
 TEST(SingleInstance, NoHandOffBetweenUsers) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "core/instance/local_socket.h"
+#include "core/util/process_end.h"
 #include "core/util/report.h"
 #include "core/instance/single_instance.h"
 #include "core/util/stderr_line.h"
@@ -39,6 +41,22 @@ void stop_thread_with(std::string_view message, std::string_view description = {
     write_stderr_line(message, description);
   }
 }
+
+// The listening socket while a listener runs, for stop_taking_hand_offs.
+std::atomic<int> listening_socket{-1};
+
+// Marks the socket as the one to stop when the process ends, for as long as
+// it lives.
+class ListeningSocketMark {
+ public:
+  explicit ListeningSocketMark(int socket) {
+    listening_socket.store(socket);
+    add_last_step(stop_taking_hand_offs);
+  }
+  ~ListeningSocketMark() { listening_socket.store(-1); }
+  ListeningSocketMark(const ListeningSocketMark&) = delete;
+  ListeningSocketMark& operator=(const ListeningSocketMark&) = delete;
+};
 
 // One connected client and what it has sent so far.
 struct Client {
@@ -73,6 +91,8 @@ ReadOutcome read_available(Client& client) {
 class Listener {
  public:
   Listener(UniqueFd socket, const LinkHandler& handler) : socket_(std::move(socket)), handler_(handler) {}
+
+  int socket() const { return socket_.get(); }
 
   // Until `stop` is requested; `wake` (none: -1) turns readable then.
   void run(const std::stop_token& stop, int wake) {
@@ -201,9 +221,19 @@ void run_link_listener(const LinkHandler& handler, std::stop_token stop) {
     const std::uint64_t one = 1;
     (void)!::write(wake.get(), &one, sizeof one);
   });
-  // The lock stays held for the life of the thread, as the socket does.
+  // The lock is held for the life of the thread, as the socket is, and
+  // longer when the process ends: until its last descriptor is closed.
   UniqueFd lock = std::move(listener->lock);
-  Listener(std::move(listener->socket), handler).run(stop, wake ? wake.get() : -1);
+  Listener serving(std::move(listener->socket), handler);
+  ListeningSocketMark mark(serving.socket());  // cleared before the socket closes
+  serving.run(stop, wake ? wake.get() : -1);
+}
+
+void stop_taking_hand_offs() {
+  // A shut-down listening socket refuses every new connection; the lock
+  // stays held, which tells a refused start to wait.
+  int socket = listening_socket.load();
+  if (socket >= 0) ::shutdown(socket, SHUT_RDWR);
 }
 
 Result<LinkListener> LinkListener::start(LinkHandler handler) {

@@ -33,6 +33,12 @@ inline constexpr std::size_t hand_off_max_clients = 256;
 // standard error, leaving the rest of the process running.
 void run_link_listener(const LinkHandler& handler, std::stop_token stop = {});
 
+// From now on the listening socket refuses every start, so that a start
+// made while this process ends waits for it to be gone and runs as the
+// instance itself. Safe on any thread at any moment; every listener adds it
+// to the process's last steps.
+void stop_taking_hand_offs();
+
 // Owns a thread running the listener with its handler; destroying it stops
 // the thread and waits for it.
 class LinkListener {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 
@@ -46,6 +47,36 @@ Result<sockaddr_un> socket_address(const std::string& path) {
   if (path.size() >= sizeof address.sun_path) return Error{"socket path too long: " + path};
   std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
   return address;
+}
+
+UniqueFd open_lock_file(const std::string& path) {
+  return UniqueFd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+}
+
+// A start that waits for an instance looks at the lock by taking it for a
+// moment; a listener that meets such a look tries again shortly after.
+bool take_lock(int lock_fd) {
+  constexpr int tries = 20;
+  for (int attempt = 1;; ++attempt) {
+    if (::flock(lock_fd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno != EWOULDBLOCK || attempt == tries) return false;
+    ::usleep(5000);
+  }
+}
+
+void write_holder_pid(int lock_fd) {
+  const std::string pid = std::to_string(::getpid());
+  if (::ftruncate(lock_fd, 0) == 0) (void)!::pwrite(lock_fd, pid.data(), pid.size(), 0);
+}
+
+std::optional<pid_t> read_holder_pid(int lock_fd) {
+  char text[16];
+  ssize_t got = ::pread(lock_fd, text, sizeof text, 0);
+  if (got <= 0) return std::nullopt;
+  pid_t pid = 0;
+  auto [end, failure] = std::from_chars(text, text + got, pid);
+  if (failure != std::errc{} || end != text + got || pid <= 0) return std::nullopt;
+  return pid;
 }
 
 }  // namespace
@@ -96,16 +127,25 @@ Result<UniqueFd> connect_to_instance(const std::string& socket_path, int connect
   return fd;
 }
 
+Result<LockHolder> instance_lock_holder(const InstanceSocketPaths& paths) {
+  UniqueFd lock = open_lock_file(paths.lock);
+  if (!lock) return system_error("cannot open " + paths.lock, errno);
+  if (::flock(lock.get(), LOCK_EX | LOCK_NB) == 0) return LockHolder{};  // released as `lock` closes
+  if (errno != EWOULDBLOCK) return system_error("cannot lock " + paths.lock, errno);
+  return LockHolder{true, read_holder_pid(lock.get())};
+}
+
 Result<InstanceListener> listen_as_instance(const InstanceSocketPaths& paths) {
   auto address = socket_address(paths.socket);
   if (!address) return address.error();
   InstanceListener listener;
-  listener.lock = UniqueFd(::open(paths.lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+  listener.lock = open_lock_file(paths.lock);
   if (!listener.lock) return system_error("cannot open " + paths.lock, errno);
-  if (::flock(listener.lock.get(), LOCK_EX | LOCK_NB) != 0) {
+  if (!take_lock(listener.lock.get())) {
     if (errno == EWOULDBLOCK) return Error{"another instance listens on " + paths.socket};
     return system_error("cannot lock " + paths.lock, errno);
   }
+  write_holder_pid(listener.lock.get());
   if (::unlink(paths.socket.c_str()) != 0 && errno != ENOENT) {
     return system_error("cannot remove the stale " + paths.socket, errno);
   }

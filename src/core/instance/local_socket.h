@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,10 +34,18 @@ Result<uid_t> peer_user(int socket_fd);
 // listener's queue. An error means that no instance of ours answered.
 Result<UniqueFd> connect_to_instance(const std::string& socket_path, int connect_timeout_ms);
 
-// Takes the lock without waiting and binds a fresh listening socket. A
-// socket file found under the lock is stale (its listener is gone, since
-// every listener holds the lock for its life) and is replaced. Fails when
-// another process holds the lock.
+// Whether a process holds the instance lock now and, when it wrote it, which
+// one: a holder writes its process id into the lock file.
+struct LockHolder {
+  bool held = false;
+  std::optional<pid_t> pid;
+};
+Result<LockHolder> instance_lock_holder(const InstanceSocketPaths& paths);
+
+// Takes the lock without waiting, writes this process's id into it and binds
+// a fresh listening socket. A socket file found under the lock is stale (its
+// listener is gone, since every listener holds the lock for as long as its
+// process lives) and is replaced. Fails when another process holds the lock.
 struct InstanceListener {
   UniqueFd lock;
   UniqueFd socket;

@@ -1,9 +1,6 @@
 #include "core/update/install.h"
 
-
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 
 #include "core/update/installer_command.h"
@@ -13,18 +10,12 @@
 #include "core/update/update_folder.h"
 #include "core/update/zip_unpack.h"
 #include "core/util/executable_path.h"
+#include "core/util/process_end.h"
 
 namespace ulmix::update {
 namespace {
 
 const Error invalid_format{"invalid updater binary format"};
-
-// Without unwinding: other threads and the windows are left as they are, and
-// the installer may replace the program at once.
-[[noreturn]] void end_process(int code) {
-  std::fflush(nullptr);
-  std::_Exit(code);
-}
 
 Error finish(const InstallRequest& request) {
   if (request.exit_process) {

@@ -53,6 +53,13 @@ GtkTray::~GtkTray() {
 }
 
 bool GtkTray::is_embedded() {
+  // The XEmbed tray's end reaches the icon as X events, in order with the
+  // window manager's close request; the watcher's end comes over the bus,
+  // which only a question to the bus puts in order with it.
+  return (item_ && item_->is_shown() && item_->watcher_present()) || (xembed_ && xembed_->is_embedded());
+}
+
+bool GtkTray::shown_as_last_heard() const {
   return (item_ && item_->is_shown()) || (xembed_ && xembed_->is_embedded());
 }
 
@@ -69,7 +76,7 @@ void GtkTray::on_part_changed() {
   // The XEmbed icon steps aside while a host shows the item, and offers
   // itself to a tray again when the item is not shown.
   if (xembed_) xembed_->set_visible(!item_shown);
-  const bool shown = is_embedded();
+  const bool shown = shown_as_last_heard();
   if (shown == reported_shown_) return;
   reported_shown_ = shown;
   if (callbacks_.on_embedded_changed) callbacks_.on_embedded_changed(shown);

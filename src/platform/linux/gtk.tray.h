@@ -22,11 +22,15 @@ class GtkTray final : public framework::NativeTray {
                                                  framework::NativeTrayCallbacks callbacks);
   ~GtkTray() override;
 
-  // Whether the item is shown by a host or the XEmbed icon sits in a tray.
+  // Whether the item is shown by a host or the XEmbed icon sits in a tray,
+  // read now: a watcher that went a moment ago is gone for this answer,
+  // also before the bus's signal of it has reached the loop.
   bool is_embedded() override;
 
  private:
   explicit GtkTray(framework::NativeTrayCallbacks callbacks);
+  // The same as the parts last heard it.
+  bool shown_as_last_heard() const;
   framework::NativeTrayCallbacks callbacks_for_parts();
   void on_part_changed();
 
