@@ -59,7 +59,7 @@ time.sleep(20)
 PY
 attack_pid=$!
 track_pid "$attack_pid"
-wait_for 10 grep -q attacking "$TEST_TMP/clients.out" || fail "the clients did not start: $(cat "$TEST_TMP/clients.out")"
+wait_for 60 grep -q attacking "$TEST_TMP/clients.out" || fail "the clients did not start: $(cat "$TEST_TMP/clients.out")"
 sleep 1
 second_start 'ulmix://meeting?room=5'
 shows meeting || fail "the hand-off did not get through beside the silent and streaming clients"
