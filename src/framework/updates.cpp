@@ -18,8 +18,7 @@ update::UpdateCheckSettings check_settings(const Context& context) {
   update::UpdateCheckSettings settings;
   settings.app_name = context.package_info.app_name;
   settings.app_version = context.package_info.app_version;
-  settings.endpoints.emplace();
-  for (const Url& endpoint : config.updater_endpoints) settings.endpoints->push_back(endpoint.serialize());
+  settings.endpoints = config.updater_endpoints;
   settings.public_key = config.updater_public_key;
   settings.platform = update_platform();
   settings.install_mode = config.updater_install_mode;

@@ -131,6 +131,16 @@ TEST_F(Check, PlaceholdersAreFilledInOrder) {
   EXPECT_EQ(expand_endpoint("{{target}}{{arch}}", "1.0.0", {"{{arch}}", "x"}), "xx");
 }
 
+// Placeholders are replaced in the endpoint's text, before it is read as an
+// address; one that is no address then gets no request.
+TEST_F(Check, PlaceholdersInThePathAreReplacedBeforeTheAddressIsRead) {
+  settings.endpoints = std::vector<std::string>{"no address {{target}}",
+                                                "https://u.test/{{target}}/{{arch}} x/{{current_version}}.json"};
+  host.replies = {reply(204)};
+  run();
+  EXPECT_EQ(host.asked, std::vector<std::string>{"https://u.test/linux/x86_64%20x/2.2.4.json"});
+}
+
 struct LoopCase {
   const char* name;
   std::vector<ManifestOutcome> replies;

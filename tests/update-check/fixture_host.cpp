@@ -6,7 +6,6 @@
 // these before looking in the static libraries).
 
 #include "core/config/context.h"
-#include "core/util/unwrap.h"
 #include "host/bridge_modules.h"
 
 namespace ulmix {
@@ -14,8 +13,7 @@ namespace ulmix {
 Result<Context> create_context() {
   auto context = build_context(embedded_asset_table());
   if (!context) return context;
-  context->config.updater_endpoints = {
-      unwrap_or_fatal(Url::parse("https://" ULMIX_FIXTURE_UPDATE_HOST "/releases/latest.json"))};
+  context->config.updater_endpoints = {"https://" ULMIX_FIXTURE_UPDATE_HOST "/releases/latest.json"};
   context->config.updater_public_key = ULMIX_FIXTURE_UPDATER_PUBKEY;
   return context;
 }
