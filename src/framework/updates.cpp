@@ -37,7 +37,7 @@ void run_update_check(const AppHandle& app) {
     Result<bool> answer = ask_user(app, app.get_window("main"), std::move(dialog));
     return answer.ok() && *answer;
   };
-  parts.emit = [&app](std::string_view event, const nlohmann::json& payload) { app.emit(event, payload); };
+  parts.emit = [&app](std::string_view event, const nlohmann::ordered_json& payload) { app.emit(event, payload); };
   parts.verify = update::verify_update_signature;
   parts.install = update::install_update;
   update::run_update_check(check_settings(app.context()), parts);
@@ -54,7 +54,8 @@ void arm_update_checks(const AppHandle& app) {
   if (!config.updater_active || !config.updater_dialog) return;
   update::init_update_http();
   start_update_check(app);
-  app.listen(std::string(update::update_request_event), [app](const nlohmann::json&) { start_update_check(app); });
+  app.listen(std::string(update::update_request_event),
+             [app](const nlohmann::ordered_json&) { start_update_check(app); });
 }
 
 }  // namespace ulmix::framework

@@ -5,6 +5,7 @@ recorded installation) with what the case expects."""
 import base64
 import json
 import os
+import re
 import subprocess
 import sys
 
@@ -46,11 +47,17 @@ def package(name, size, signer="good", legacy=False):
     return base64.b64encode(open(path + ".minisig", "rb").read()).decode()
 
 
+# The tool's last run: its lines as printed.
+printed = []
+
+
 def run(answer="yes", public_key=None, env=None, endpoint_url=endpoint):
+    global printed
     open(os.path.join(root, "requests.log"), "w").close()
     done = subprocess.run([tool, "check", endpoint_url, answer, public_key or key], capture_output=True, text=True,
                           timeout=60, env=dict(os.environ, **(env or {})))
-    lines = [json.loads(line) for line in done.stdout.splitlines()]
+    printed = done.stdout.splitlines()
+    lines = [json.loads(line) for line in printed]
     return lines, done.stderr
 
 
@@ -191,6 +198,20 @@ expect("HTTPS_PROXY is used", run(env={"HTTPS_PROXY": "http://127.0.0.1:9"})[0],
 expect("ALL_PROXY is used", run(env={"ALL_PROXY": "http://127.0.0.1:9"})[0], no_manifest)
 expect("NO_PROXY exempts", run(env={"HTTPS_PROXY": "http://127.0.0.1:9", "NO_PROXY": "localhost"})[0], uptodate)
 expect("HTTP_PROXY is not for https", run(env={"HTTP_PROXY": "http://127.0.0.1:9"})[0], uptodate)
+
+# --- The page events' text: their members in the order the page reads them.
+routes(manifest("", status=204))
+run()
+expect("status text", printed[:1], ['{"event":"velmo://update-status","payload":{"status":"UPTODATE","error":null}}'])
+signature = package("update.zip", size)
+offer = dict(version="2.3.0", platforms={"linux-x86_64": dict(url="https://localhost:8443/pkg", signature=signature)})
+routes(dict(manifest(offer), **{"/pkg": {"status": 200, "file": "update.zip", "chunked": 65536}}))
+run(public_key=other_key)
+expect("progress text", re.fullmatch(r'\{"event":"velmo://update-download-progress","payload":'
+                                     r'\{"chunkLength":[1-9][0-9]*,"contentLength":null\}\}', printed[1]) is not None,
+       True)
+expect("error text", printed[-1], '{"event":"velmo://update-status","payload":{"status":"ERROR",'
+                                  '"error":"Verify signature error: Unexpected key identifier"}}')
 
 if failures:
     print(f"{len(failures)} failed: {', '.join(failures)}", file=sys.stderr)

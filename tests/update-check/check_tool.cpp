@@ -3,7 +3,8 @@
 // benchmark.
 //   check_tool check ENDPOINT yes|no PUBLIC_KEY_B64
 //     runs the whole check; prints one JSON line per box ({"box": {"title",
-//     "text"}}), per page event ({"event", "payload"}) and per installation
+//     "text"}}), per page event ({"event", "payload"}, the payload's members
+//     in their order) and per installation
 //     ({"install": {"bytes", "elevated", "arguments"}}), which is recorded
 //     only: the installer stand-ins are the host's end-to-end test.
 //   check_tool download URL [PUBLIC_KEY_B64 SIGNATURE_B64]
@@ -44,8 +45,8 @@ int check(const std::string& endpoint, bool answer, const std::string& public_ke
     std::cout << json{{"box", {{"title", title}, {"text", text}}}}.dump() << std::endl;
     return answer;
   };
-  parts.emit = [](std::string_view event, const json& payload) {
-    std::cout << json{{"event", event}, {"payload", payload}}.dump() << std::endl;
+  parts.emit = [](std::string_view event, const nlohmann::ordered_json& payload) {
+    std::cout << nlohmann::ordered_json{{"event", event}, {"payload", payload}}.dump() << std::endl;
   };
   parts.verify = update::verify_update_signature;
   parts.install = [](std::span<const std::uint8_t> package, const update::InstallRequest& request) {

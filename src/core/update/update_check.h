@@ -40,7 +40,7 @@ struct UpdateCheckParts {
   UpdateHttp* http = nullptr;
   // The Yes/No box: true for Yes.
   std::function<bool(const std::string& title, const std::string& text)> ask;
-  std::function<void(std::string_view event, const nlohmann::json& payload)> emit;
+  std::function<void(std::string_view event, const nlohmann::ordered_json& payload)> emit;
   std::function<Result<void>(std::string_view public_key, std::string_view signature,
                              std::span<const std::uint8_t> package)>
       verify;
