@@ -201,6 +201,35 @@ TEST_F(Check, NoEmitsNothing) {
   EXPECT_TRUE(host.downloads.empty());
 }
 
+// A person reads 4,000 characters at most; the notes may be any length.
+TEST_F(Check, BoxTextIsCutToWhatAPersonReads) {
+  const std::string head = "Ulmix 2.3.0 is now available -- you have 2.2.4.\n\nWould you like to install it "
+                           "now?\n\nRelease Notes:\n";
+  struct Case {
+    std::string notes;
+    std::string text;
+  };
+  const std::string euro = "\u20ac";
+  std::string cut_euros;
+  for (std::size_t i = 0; i < 3999 - head.size(); ++i) cut_euros += euro;
+  const Case cases[] = {
+      {std::string(4000 - head.size(), 'n'), head + std::string(4000 - head.size(), 'n')},
+      {std::string(4001 - head.size(), 'n'), head + std::string(3999 - head.size(), 'n') + "\u2026"},
+      {std::string(10'000'000, 'n'), head + std::string(3999 - head.size(), 'n') + "\u2026"},
+      {cut_euros + euro + euro, head + cut_euros + "\u2026"},
+  };
+  answer = false;
+  for (const Case& c : cases) {
+    boxes.clear();
+    host.replies = {reply(200, json{{"version", "2.3.0"}, {"notes", c.notes}, {"url", "https://u.test/p.zip"},
+                                    {"signature", "c2ln"}}
+                                   .dump())};
+    run();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0] == "A new version of Ulmix is available! |" + c.text) << boxes[0].substr(0, 200);
+  }
+}
+
 // The page events' payloads as the page gets their text.
 TEST(UpdateEvents, PayloadMembersInTheirOrder) {
   EXPECT_EQ(status_payload("UPTODATE").dump(), R"({"status":"UPTODATE","error":null})");

@@ -81,7 +81,8 @@ void run_update_check(const UpdateCheckSettings& settings, const UpdateCheckPart
   if (!*found || !(*found)->newer) return parts.emit(update_status_event, status_payload("UPTODATE"));
   const UpdateOffer& offer = **found;
 
-  if (!parts.ask(offer_title(settings.app_name), offer_text(settings.app_name, settings.app_version.to_string(), offer))) {
+  if (!parts.ask(offer_title(settings.app_name),
+                 box_text(offer_text(settings.app_name, settings.app_version.to_string(), offer)))) {
     return;
   }
 

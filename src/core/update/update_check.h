@@ -38,7 +38,7 @@ struct UpdateCheckSettings {
 
 struct UpdateCheckParts {
   UpdateHttp* http = nullptr;
-  // The Yes/No box: true for Yes.
+  // The Yes/No box: true for Yes. Its text is cut to what a person reads.
   std::function<bool(const std::string& title, const std::string& text)> ask;
   std::function<void(std::string_view event, const nlohmann::ordered_json& payload)> emit;
   std::function<Result<void>(std::string_view public_key, std::string_view signature,
