@@ -19,6 +19,7 @@
 #include "framework/bridge.h"
 #include "framework/event_loop.h"
 #include "framework/handlers.h"
+#include "framework/own_threads.h"
 #include "framework/platform.h"
 #include "framework/plugin.h"
 #include "framework/task_pool.h"
@@ -91,6 +92,8 @@ class Runtime : public EventLoop, public std::enable_shared_from_this<Runtime> {
   void listen(std::string event, std::function<void(const nlohmann::ordered_json&)> listener);
 
   void spawn(std::function<void()> task);
+  // Threads of their own for tasks that wait on the network without end.
+  OwnThreads& own_threads() { return own_threads_; }
 
  protected:
   bool queue(std::function<void()> work) override;
@@ -129,6 +132,8 @@ class Runtime : public EventLoop, public std::enable_shared_from_this<Runtime> {
 
   std::mutex pool_mutex_;
   std::unique_ptr<TaskPool> pool_;
+  // Last, so that its threads are joined before anything they use goes.
+  OwnThreads own_threads_;
 };
 
 }  // namespace ulmix::framework

@@ -2,13 +2,15 @@
 
 #include <cstdlib>
 
-#include "core/util/command_line.h"
 #include "core/config/context.h"
 #include "core/update/curl_update_http.h"
 #include "core/update/signature.h"
 #include "core/update/update_check.h"
 #include "core/update/update_events.h"
+#include "core/util/command_line.h"
+#include "core/util/stderr_line.h"
 #include "framework/message_box.h"
+#include "framework/runtime.h"
 
 namespace ulmix::framework {
 namespace {
@@ -43,8 +45,11 @@ void run_update_check(const AppHandle& app) {
   update::run_update_check(check_settings(app.context()), parts);
 }
 
+// A thread of its own: the check waits on the update host and on the user
+// for as long as they take, which no worker of the pool may do.
 void start_update_check(const AppHandle& app) {
-  app.spawn([app] { run_update_check(app); });
+  Result<void> started = app.runtime()->own_threads().start([app] { run_update_check(app); });
+  if (!started) write_stderr_line("failed to spawn thread", started.error().message);
 }
 
 }  // namespace

@@ -15,7 +15,8 @@ connection does; and "endless": true, a body of zeros that never ends (in
 chunks of "chunked" bytes when that is set), sent until the client goes.
 
 Every request is appended to <root>/requests.log as one JSON line (method,
-path, headers). With --collector PORT it also serves plain HTTP on loopback
+path, headers). With --silent the port accepts connections and never reads
+or answers them (nor starts TLS); each is appended to <root>/accepted.log. With --collector PORT it also serves plain HTTP on loopback
 for the fixture page: POST /report appends the body as a line to
 <root>/reports.log; GET /command answers the next line of <root>/commands
 (or nothing) and drops it.
@@ -25,6 +26,7 @@ import http.server
 import json
 import os
 import shutil
+import socket
 import ssl
 import threading
 import time
@@ -144,18 +146,31 @@ def main():
     parser.add_argument("--key", required=True)
     parser.add_argument("--root", required=True)
     parser.add_argument("--collector", type=int)
+    parser.add_argument("--silent", action="store_true")
     args = parser.parse_args()
     UpdateHost.root = Collector.root = args.root
 
+    if args.collector:
+        collector = http.server.ThreadingHTTPServer(("127.0.0.1", args.collector), Collector)
+        threading.Thread(target=collector.serve_forever, daemon=True).start()
+    if args.silent:
+        hold_silently(socket.create_server(("127.0.0.1", args.port)), args.root)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), UpdateHost)
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(args.cert, args.key)
     server.socket = context.wrap_socket(server.socket, server_side=True)
-    if args.collector:
-        collector = http.server.ThreadingHTTPServer(("127.0.0.1", args.collector), Collector)
-        threading.Thread(target=collector.serve_forever, daemon=True).start()
     append(os.path.join(args.root, "ready"), "ready")
     server.serve_forever()
+
+
+def hold_silently(listener, root):
+    """Accepts on `listener` for ever and answers nothing."""
+    held = []
+    append(os.path.join(root, "ready"), "ready")
+    while True:
+        connection, _ = listener.accept()
+        held.append(connection)
+        append(os.path.join(root, "accepted.log"), "accepted")
 
 
 if __name__ == "__main__":
