@@ -99,7 +99,7 @@ class UpdateHost(http.server.BaseHTTPRequestHandler):
         try:
             while True:
                 self.wfile.write(piece)
-        except (BrokenPipeError, ConnectionResetError, ssl.SSLError):
+        except OSError:  # the client went
             pass
 
     # The body's end is the connection's: TLS says so with its close_notify.
@@ -108,7 +108,7 @@ class UpdateHost(http.server.BaseHTTPRequestHandler):
         self.wfile.flush()
         try:
             self.connection.unwrap()
-        except (OSError, ssl.SSLError):
+        except OSError:
             pass
 
 
