@@ -89,8 +89,8 @@ std::string window_labels_script(const std::vector<std::string>& labels) {
 }
 
 std::string event_script(const BridgeNames& names, std::string_view event,
-                         std::string_view window_label, const json& payload) {
-  json detail{{"event", event}, {"windowLabel", window_label}, {"payload", payload}};
+                         std::string_view window_label, const nlohmann::ordered_json& payload) {
+  nlohmann::ordered_json detail{{"event", event}, {"payload", payload}, {"windowLabel", window_label}};
   std::string function = javascript_string_literal(names.event_delivery);
   return "if (window[" + function + "]) window[" + function + "](" +
          detail.dump(-1, ' ', true, json::error_handler_t::replace) + ");";

@@ -43,9 +43,10 @@ std::vector<std::string> document_start_scripts(const DocumentScriptValues& valu
 // Assigns a new label list to the metadata of the document a window shows.
 std::string window_labels_script(const std::vector<std::string>& labels);
 
-// Delivers the event `event` of window `window_label` to the page's listeners.
+// Delivers the event `event` of window `window_label` to the page's
+// listeners; the payload's members keep their order.
 std::string event_script(const BridgeNames& names, std::string_view event,
-                         std::string_view window_label, const nlohmann::json& payload);
+                         std::string_view window_label, const nlohmann::ordered_json& payload);
 
 // The page's listeners of `event` get, or lose, the entry {id, handler}.
 std::string listen_script(const BridgeNames& names, std::string_view event, std::uint64_t id,

@@ -13,7 +13,7 @@ std::vector<std::string> AppHandle::window_labels() const { return runtime_->win
 
 EventLoop& AppHandle::loop() const { return *runtime_; }
 
-void AppHandle::emit(std::string_view event, const nlohmann::json& payload) const {
+void AppHandle::emit(std::string_view event, const nlohmann::ordered_json& payload) const {
   auto deliver = [runtime = runtime_, event = std::string(event), payload] {
     runtime->emit_event(event, payload);
   };
@@ -21,12 +21,12 @@ void AppHandle::emit(std::string_view event, const nlohmann::json& payload) cons
 }
 
 void AppHandle::listen(std::string event,
-                       std::function<void(const nlohmann::json& payload)> listener) const {
+                       std::function<void(const nlohmann::ordered_json& payload)> listener) const {
   runtime_->listen(std::move(event), std::move(listener));
 }
 
 void AppHandle::emit_to(const Window& window, std::string_view event,
-                        const nlohmann::json& payload) const {
+                        const nlohmann::ordered_json& payload) const {
   auto deliver = [runtime = runtime_, window, event = std::string(event), payload] {
     runtime->deliver_event(window, event, payload);
   };

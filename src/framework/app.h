@@ -47,13 +47,14 @@ class AppHandle {
   EventLoop& loop() const;
 
   // A page event to every window and to the host's listeners of it
-  // (listen), or to one window alone (emit_to), through the bridge.
-  void emit(std::string_view event, const nlohmann::json& payload) const;
-  void emit_to(const Window& window, std::string_view event, const nlohmann::json& payload) const;
+  // (listen), or to one window alone (emit_to), through the bridge. The
+  // payload's members reach the page in the order they were put in.
+  void emit(std::string_view event, const nlohmann::ordered_json& payload) const;
+  void emit_to(const Window& window, std::string_view event, const nlohmann::ordered_json& payload) const;
 
   // Hear every later emit of `event` (from the host or, through the bridge's
   // Event commands, from any page) on the loop thread.
-  void listen(std::string event, std::function<void(const nlohmann::json& payload)> listener) const;
+  void listen(std::string event, std::function<void(const nlohmann::ordered_json& payload)> listener) const;
 
   // Whether a tray icon is on the screen now; loop thread.
   bool tray_icon_shown() const;

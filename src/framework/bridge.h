@@ -29,7 +29,7 @@ class Bridge {
   // Deliver a page event ("velmo://close-requested" and the like) to the
   // current document of `window`.
   virtual void deliver_event(const Window& window, std::string_view event,
-                             const nlohmann::json& payload) = 0;
+                             const nlohmann::ordered_json& payload) = 0;
   // The current document of `window` hears `event` through its callback
   // `handler` under `id` (the Event commands), or no longer hears it.
   virtual void add_page_listener(const Window&, std::string_view /*event*/, std::uint64_t /*id*/,

@@ -62,7 +62,7 @@ class ScriptBridge : public Bridge {
   }
 
   void deliver_event(const Window& window, std::string_view event,
-                     const nlohmann::json& payload) override {
+                     const nlohmann::ordered_json& payload) override {
     (void)window.eval(event_script(names_, event, window.label(), payload));
   }
 

@@ -136,7 +136,8 @@ NativeWindowCallbacks Runtime::callbacks_for(const std::shared_ptr<WindowCore>& 
   });
   callbacks.on_resized = with([](Runtime& self, Window window, LogicalSize size, bool maximized) {
     window.core()->note_resized(maximized);
-    self.deliver_event(window, "velmo://resize", {{"width", size.width}, {"height", size.height}});
+    // Its members sorted ("height" first), as pages have always had them.
+    self.deliver_event(window, "velmo://resize", nlohmann::json{{"width", size.width}, {"height", size.height}});
     self.dispatch_event(WindowEvent{self.handle(), window, Resized{size}});
   });
   callbacks.on_moved = with([](Runtime& self, Window window, LogicalPosition position) {
@@ -258,13 +259,13 @@ void Runtime::create_tray_icon(const TrayDescription& description, RgbaImageView
 bool Runtime::tray_icon_shown() const { return tray_ && tray_->is_embedded(); }
 
 void Runtime::deliver_event(const Window& window, std::string_view event,
-                            const nlohmann::json& payload) {
+                            const nlohmann::ordered_json& payload) {
   if (bridge_) bridge_->deliver_event(window, event, payload);
 }
 
-void Runtime::emit_event(std::string_view event, const nlohmann::json& payload) {
+void Runtime::emit_event(std::string_view event, const nlohmann::ordered_json& payload) {
   for (const auto& window : windows()) deliver_event(window, event, payload);
-  std::vector<std::function<void(const nlohmann::json&)>> heard;
+  std::vector<std::function<void(const nlohmann::ordered_json&)>> heard;
   {
     std::lock_guard lock(listeners_mutex_);
     auto [first, last] = listeners_.equal_range(event);
@@ -273,7 +274,7 @@ void Runtime::emit_event(std::string_view event, const nlohmann::json& payload) 
   for (const auto& listener : heard) listener(payload);
 }
 
-void Runtime::listen(std::string event, std::function<void(const nlohmann::json&)> listener) {
+void Runtime::listen(std::string event, std::function<void(const nlohmann::ordered_json&)> listener) {
   std::lock_guard lock(listeners_mutex_);
   listeners_.emplace(std::move(event), std::move(listener));
 }

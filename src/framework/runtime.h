@@ -19,6 +19,7 @@
 #include "framework/bridge.h"
 #include "framework/event_loop.h"
 #include "framework/handlers.h"
+#include "framework/own_threads.h"
 #include "framework/platform.h"
 #include "framework/plugin.h"
 #include "framework/task_pool.h"
@@ -82,15 +83,17 @@ class Runtime : public EventLoop, public std::enable_shared_from_this<Runtime> {
   bool tray_icon_shown() const;
 
   // Loop thread: a page event through the bridge (dropped without one).
-  void deliver_event(const Window& window, std::string_view event, const nlohmann::json& payload);
+  void deliver_event(const Window& window, std::string_view event, const nlohmann::ordered_json& payload);
   // Loop thread: an event to the documents of every window and to the host's
   // own listeners of it.
-  void emit_event(std::string_view event, const nlohmann::json& payload);
+  void emit_event(std::string_view event, const nlohmann::ordered_json& payload);
   // Any thread: `listener` hears every later emit of `event`, on the loop
   // thread, in the order listeners were added.
-  void listen(std::string event, std::function<void(const nlohmann::json&)> listener);
+  void listen(std::string event, std::function<void(const nlohmann::ordered_json&)> listener);
 
   void spawn(std::function<void()> task);
+  // Threads of their own for tasks that wait on the network without end.
+  OwnThreads& own_threads() { return own_threads_; }
 
  protected:
   bool queue(std::function<void()> work) override;
@@ -121,7 +124,7 @@ class Runtime : public EventLoop, public std::enable_shared_from_this<Runtime> {
   std::deque<QueuedEvent> pending_events_;
 
   std::mutex listeners_mutex_;
-  std::multimap<std::string, std::function<void(const nlohmann::json&)>, std::less<>> listeners_;
+  std::multimap<std::string, std::function<void(const nlohmann::ordered_json&)>, std::less<>> listeners_;
 
   std::vector<std::unique_ptr<Plugin>> plugins_;
   std::unique_ptr<Bridge> bridge_;
@@ -129,6 +132,8 @@ class Runtime : public EventLoop, public std::enable_shared_from_this<Runtime> {
 
   std::mutex pool_mutex_;
   std::unique_ptr<TaskPool> pool_;
+  // Last, so that its threads are joined before anything they use goes.
+  OwnThreads own_threads_;
 };
 
 }  // namespace ulmix::framework

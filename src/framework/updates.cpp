@@ -2,13 +2,15 @@
 
 #include <cstdlib>
 
-#include "core/util/command_line.h"
 #include "core/config/context.h"
 #include "core/update/curl_update_http.h"
 #include "core/update/signature.h"
 #include "core/update/update_check.h"
 #include "core/update/update_events.h"
+#include "core/util/command_line.h"
+#include "core/util/stderr_line.h"
 #include "framework/message_box.h"
+#include "framework/runtime.h"
 
 namespace ulmix::framework {
 namespace {
@@ -18,8 +20,7 @@ update::UpdateCheckSettings check_settings(const Context& context) {
   update::UpdateCheckSettings settings;
   settings.app_name = context.package_info.app_name;
   settings.app_version = context.package_info.app_version;
-  settings.endpoints.emplace();
-  for (const Url& endpoint : config.updater_endpoints) settings.endpoints->push_back(endpoint.serialize());
+  settings.endpoints = config.updater_endpoints;
   settings.public_key = config.updater_public_key;
   settings.platform = update_platform();
   settings.install_mode = config.updater_install_mode;
@@ -38,14 +39,17 @@ void run_update_check(const AppHandle& app) {
     Result<bool> answer = ask_user(app, app.get_window("main"), std::move(dialog));
     return answer.ok() && *answer;
   };
-  parts.emit = [&app](std::string_view event, const nlohmann::json& payload) { app.emit(event, payload); };
+  parts.emit = [&app](std::string_view event, const nlohmann::ordered_json& payload) { app.emit(event, payload); };
   parts.verify = update::verify_update_signature;
   parts.install = update::install_update;
   update::run_update_check(check_settings(app.context()), parts);
 }
 
+// A thread of its own: the check waits on the update host and on the user
+// for as long as they take, which no worker of the pool may do.
 void start_update_check(const AppHandle& app) {
-  app.spawn([app] { run_update_check(app); });
+  Result<void> started = app.runtime()->own_threads().start([app] { run_update_check(app); });
+  if (!started) write_stderr_line("failed to spawn thread", started.error().message);
 }
 
 }  // namespace
@@ -55,7 +59,8 @@ void arm_update_checks(const AppHandle& app) {
   if (!config.updater_active || !config.updater_dialog) return;
   update::init_update_http();
   start_update_check(app);
-  app.listen(std::string(update::update_request_event), [app](const nlohmann::json&) { start_update_check(app); });
+  app.listen(std::string(update::update_request_event),
+             [app](const nlohmann::ordered_json&) { start_update_check(app); });
 }
 
 }  // namespace ulmix::framework

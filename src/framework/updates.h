@@ -1,6 +1,6 @@
 #pragma once
-// Arming the update check at the end of run's start-up: one check on the
-// worker pool without waiting for it, and a further one for every
+// Arming the update check at the end of run's start-up: one check on a
+// thread of its own without waiting for it, and a further one for every
 // "velmo://update" event, from any page or the host. Checks may overlap.
 
 #include "framework/app.h"

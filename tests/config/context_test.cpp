@@ -19,7 +19,7 @@ TEST(CreateContext, UsesTheLinkedAssetTable) {
   EXPECT_EQ(context.assets, &embedded_asset_table());
   EXPECT_EQ(context.assets->entries().size(), 1u);
   EXPECT_EQ(context.package_info.app_version.to_string(), version_text);
-  EXPECT_EQ(context.config.updater_endpoints.at(0).serialize(),
+  EXPECT_EQ(context.config.updater_endpoints.at(0),
             context.config.http_scope.at(0).serialize() + "releases/latest.json");
 }
 

@@ -73,10 +73,11 @@ TEST_F(ContextTest, Updater) {
   EXPECT_TRUE(config.updater_active);
   EXPECT_TRUE(config.updater_dialog);
   ASSERT_EQ(config.updater_endpoints.size(), 1u);
-  const Url& endpoint = config.updater_endpoints[0];
+  const Url endpoint = Url::parse(config.updater_endpoints[0]).value();
   EXPECT_EQ(endpoint.scheme(), "https");
   EXPECT_EQ(endpoint.path(), "/releases/latest.json");
   EXPECT_EQ(endpoint.query(), std::nullopt);
+  EXPECT_EQ(endpoint.serialize(), config.updater_endpoints[0]);
   EXPECT_EQ(endpoint.serialize().find("{{"), std::string::npos);
   // The HTTP scope is the root of the endpoint's host.
   EXPECT_EQ(endpoint.host(), config.http_scope[0].host());

@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "core/update/curl_update_http.h"
+#include "core/update/package_download.h"
 
 namespace ulmix::update {
 namespace {

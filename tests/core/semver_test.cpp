@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ulmix {
@@ -57,7 +58,7 @@ TEST(SemVer, OrderAscending) {
       "1.0.0-0",         "1.0.0-1",        "1.0.0-2",      "1.0.0-10",      "1.0.0-99999999999999999999999",
       "1.0.0-alpha",     "1.0.0-alpha.1",  "1.0.0-alpha.beta", "1.0.0-beta", "1.0.0-beta.2",
       "1.0.0-beta.11",   "1.0.0-rc.1",     "1.0.0",        "1.0.0+0",       "1.0.0+1",
-      "1.0.0+01",        "1.0.0+2",        "1.0.0+10",     "1.0.0+a",       "1.0.0+a.1",
+      "1.0.0+2",         "1.0.0+10",     "1.0.0+a",       "1.0.0+a.1",
       "1.0.0+b",         "1.0.1",          "1.1.0",        "1.10.0",        "2.0.0",
       "2.2.4-rc.1",      "2.2.4",          "2.2.4+7",      "2.2.5",         "2.3.0",
       "10.0.0",
@@ -69,6 +70,23 @@ TEST(SemVer, OrderAscending) {
     EXPECT_LT(*lower, *higher) << ascending[i] << " < " << ascending[i + 1];
     EXPECT_GT(*higher, *lower) << ascending[i + 1] << " > " << ascending[i];
     EXPECT_NE(*lower, *higher);
+  }
+}
+
+// Numeric build identifiers count by their value, however they are written.
+TEST(SemVer, BuildNumbersByValue) {
+  struct Case {
+    std::string lower;
+    std::string higher;
+  };
+  for (const Case& c : {Case{"2.2.4+9", "2.2.4+010"}, Case{"2.2.4+01", "2.2.4+2"}, Case{"2.2.4+1.09", "2.2.4+1.10"},
+                        Case{"2.2.4+007", "2.2.4+a"}}) {
+    EXPECT_LT(*SemVer::parse(c.lower), *SemVer::parse(c.higher)) << c.lower << " < " << c.higher;
+  }
+  for (auto [a, b] : {std::pair{"2.2.4+01", "2.2.4+1"}, std::pair{"2.2.4+0", "2.2.4+000"},
+                      std::pair{"2.2.4+1.007.x", "2.2.4+1.7.x"}}) {
+    EXPECT_EQ(*SemVer::parse(a), *SemVer::parse(b)) << a << " = " << b;
+    EXPECT_FALSE(*SemVer::parse(a) > *SemVer::parse(b)) << a << " > " << b;
   }
 }
 

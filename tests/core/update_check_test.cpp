@@ -16,6 +16,7 @@ namespace ulmix::update {
 namespace {
 
 using nlohmann::json;
+using nlohmann::ordered_json;
 
 class ScriptedHost : public UpdateHttp {
  public:
@@ -56,7 +57,7 @@ class Check : public testing::Test {
  protected:
   ScriptedHost host;
   UpdateCheckSettings settings;
-  std::vector<std::pair<std::string, json>> events;
+  std::vector<std::pair<std::string, ordered_json>> events;
   std::vector<std::string> boxes;
   bool answer = true;
   std::optional<std::string> verify_failure;
@@ -80,7 +81,7 @@ class Check : public testing::Test {
       boxes.push_back(title + "|" + text);
       return answer;
     };
-    parts.emit = [this](std::string_view event, const json& payload) { events.emplace_back(event, payload); };
+    parts.emit = [this](std::string_view event, const ordered_json& payload) { events.emplace_back(event, payload); };
     parts.verify = [this](std::string_view key, std::string_view signature, std::span<const std::uint8_t> package) {
       verified = {std::string(key), std::string(signature), std::string(package.begin(), package.end())};
       if (verify_failure) return Result<void>(Error{*verify_failure});
@@ -93,7 +94,7 @@ class Check : public testing::Test {
     run_update_check(settings, parts);
   }
 
-  json only_status() {
+  ordered_json only_status() {
     EXPECT_EQ(events.size(), 1u);
     if (events.empty()) return nullptr;
     EXPECT_EQ(events[0].first, update_status_event);
@@ -117,7 +118,7 @@ TEST_F(Check, EmptyEndpointsCannotPrepare) {
 TEST_F(Check, NoContentIsUpToDateWhateverTheBody) {
   host.replies = {reply(204, "not json")};
   run();
-  EXPECT_EQ(only_status(), json({{"status", "UPTODATE"}, {"error", nullptr}}));
+  EXPECT_EQ(only_status(), ordered_json({{"status", "UPTODATE"}, {"error", nullptr}}));
   EXPECT_TRUE(boxes.empty());
 }
 
@@ -131,11 +132,21 @@ TEST_F(Check, PlaceholdersAreFilledInOrder) {
   EXPECT_EQ(expand_endpoint("{{target}}{{arch}}", "1.0.0", {"{{arch}}", "x"}), "xx");
 }
 
+// Placeholders are replaced in the endpoint's text, before it is read as an
+// address; one that is no address then gets no request.
+TEST_F(Check, PlaceholdersInThePathAreReplacedBeforeTheAddressIsRead) {
+  settings.endpoints = std::vector<std::string>{"no address {{target}}",
+                                                "https://u.test/{{target}}/{{arch}} x/{{current_version}}.json"};
+  host.replies = {reply(204)};
+  run();
+  EXPECT_EQ(host.asked, std::vector<std::string>{"https://u.test/linux/x86_64%20x/2.2.4.json"});
+}
+
 struct LoopCase {
   const char* name;
   std::vector<ManifestOutcome> replies;
   std::size_t requests;
-  json status;  // null: an offer was made
+  ordered_json status;  // null: an offer was made
 };
 
 class Loop : public Check, public testing::WithParamInterface<LoopCase> {};
@@ -155,8 +166,8 @@ TEST_P(Loop, EndsAsTheRulesSay) {
   }
 }
 
-const json no_manifest = error_payload("Could not fetch a valid release JSON from the remote");
-const json missing_version = error_payload("JSON error: missing field `version`");
+const ordered_json no_manifest = error_payload("Could not fetch a valid release JSON from the remote");
+const ordered_json missing_version = error_payload("JSON error: missing field `version`");
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Loop,
@@ -176,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LoopCase{"invalid_then_valid", {reply(200, invalid), reply(200, valid)}, 2, nullptr},
                     LoopCase{"invalid_then_missing", {reply(200, invalid), reply(404)}, 2, missing_version},
                     LoopCase{"valid_stops_the_loop", {reply(201, old), reply(200, valid)}, 1,
-                             json({{"status", "UPTODATE"}, {"error", nullptr}})}),
+                             ordered_json({{"status", "UPTODATE"}, {"error", nullptr}})}),
     [](const testing::TestParamInfo<LoopCase>& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(Check, NoEmitsNothing) {
@@ -188,6 +199,43 @@ TEST_F(Check, NoEmitsNothing) {
                                              "Notes:\nn"}));
   EXPECT_TRUE(events.empty());
   EXPECT_TRUE(host.downloads.empty());
+}
+
+// A person reads 4,000 characters at most; the notes may be any length.
+TEST_F(Check, BoxTextIsCutToWhatAPersonReads) {
+  const std::string head = "Ulmix 2.3.0 is now available -- you have 2.2.4.\n\nWould you like to install it "
+                           "now?\n\nRelease Notes:\n";
+  struct Case {
+    std::string notes;
+    std::string text;
+  };
+  const std::string euro = "\u20ac";
+  std::string cut_euros;
+  for (std::size_t i = 0; i < 3999 - head.size(); ++i) cut_euros += euro;
+  const Case cases[] = {
+      {std::string(4000 - head.size(), 'n'), head + std::string(4000 - head.size(), 'n')},
+      {std::string(4001 - head.size(), 'n'), head + std::string(3999 - head.size(), 'n') + "\u2026"},
+      {std::string(10'000'000, 'n'), head + std::string(3999 - head.size(), 'n') + "\u2026"},
+      {cut_euros + euro + euro, head + cut_euros + "\u2026"},
+  };
+  answer = false;
+  for (const Case& c : cases) {
+    boxes.clear();
+    host.replies = {reply(200, json{{"version", "2.3.0"}, {"notes", c.notes}, {"url", "https://u.test/p.zip"},
+                                    {"signature", "c2ln"}}
+                                   .dump())};
+    run();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0] == "A new version of Ulmix is available! |" + c.text) << boxes[0].substr(0, 200);
+  }
+}
+
+// The page events' payloads as the page gets their text.
+TEST(UpdateEvents, PayloadMembersInTheirOrder) {
+  EXPECT_EQ(status_payload("UPTODATE").dump(), R"({"status":"UPTODATE","error":null})");
+  EXPECT_EQ(error_payload("no").dump(), R"({"status":"ERROR","error":"no"})");
+  EXPECT_EQ(progress_payload(5, 9).dump(), R"({"chunkLength":5,"contentLength":9})");
+  EXPECT_EQ(progress_payload(5, std::nullopt).dump(), R"({"chunkLength":5,"contentLength":null})");
 }
 
 TEST_F(Check, YesDownloadsVerifiesAndInstalls) {
@@ -208,7 +256,7 @@ TEST_F(Check, YesDownloadsVerifiesAndInstalls) {
     lengths.push_back(events[i].second["chunkLength"].get<std::size_t>());
   }
   EXPECT_EQ(lengths, (std::vector<std::size_t>{2, 3, 1}));
-  EXPECT_EQ(events[3].second, json({{"status", "DOWNLOADED"}, {"error", nullptr}}));
+  EXPECT_EQ(events[3].second, ordered_json({{"status", "DOWNLOADED"}, {"error", nullptr}}));
   EXPECT_EQ(events[4].second, error_payload("invalid updater binary format"));
   EXPECT_EQ(verified, (std::vector<std::string>{"a2V5", "c2ln", "abcdef"}));
   ASSERT_EQ(installs.size(), 1u);
@@ -223,7 +271,7 @@ TEST_F(Check, StartedInstallerReportsNothingMore) {
   host.pieces = {"x"};
   run();
   ASSERT_EQ(events.size(), 2u);
-  EXPECT_EQ(events[0].second, json({{"chunkLength", 1}, {"contentLength", nullptr}}));
+  EXPECT_EQ(events[0].second, ordered_json({{"chunkLength", 1}, {"contentLength", nullptr}}));
   EXPECT_EQ(events[1].second["status"], "DOWNLOADED");
   EXPECT_EQ(installs.size(), 1u);
 }

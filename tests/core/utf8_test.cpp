@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 namespace ulmix {
 namespace {
@@ -44,6 +45,19 @@ TEST(LastCodePointSize, CountsTheWholeCodePoint) {
   EXPECT_EQ(last_code_point_size("a\u00e9"), 2u);
   EXPECT_EQ(last_code_point_size("a\u20ac"), 3u);
   EXPECT_EQ(last_code_point_size("a\U0001F600"), 4u);
+}
+
+TEST(Utf8Prefix, KeepsWholeCodePoints) {
+  const std::tuple<std::string_view, std::size_t, std::string_view> cases[] = {
+      {"", 3, ""},
+      {"abc", 0, ""},
+      {"abc", 2, "ab"},
+      {"abc", 9, "abc"},
+      {"a\u00e9\u20ac\U0001F600b", 3, "a\u00e9\u20ac"},
+      {"a\u00e9\u20ac\U0001F600b", 4, "a\u00e9\u20ac\U0001F600"},
+      {"\U0001F600", 1, "\U0001F600"},
+  };
+  for (const auto& [text, count, prefix] : cases) EXPECT_EQ(utf8_prefix(text, count), prefix) << text << count;
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ class NoBridge : public framework::Bridge {
  public:
   std::vector<std::string> document_start_scripts(const framework::Window&) override { return {"/* bridge */"}; }
   void receive(const framework::Window&, std::string, std::string) override {}
-  void deliver_event(const framework::Window&, std::string_view, const nlohmann::json&) override {}
+  void deliver_event(const framework::Window&, std::string_view, const nlohmann::ordered_json&) override {}
 };
 
 const AssetTable empty_table{std::span<const AssetTable::Entry>{}};

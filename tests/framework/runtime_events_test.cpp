@@ -20,7 +20,7 @@ class RecordingBridge : public framework::Bridge {
     log_->push_back("receive " + window.label() + " " + text + " " + url);
   }
   void deliver_event(const framework::Window& window, std::string_view event,
-                     const nlohmann::json& payload) override {
+                     const nlohmann::ordered_json& payload) override {
     log_->push_back("event " + window.label() + " " + std::string(event) + " " + payload.dump());
   }
 

@@ -5,6 +5,7 @@ recorded installation) with what the case expects."""
 import base64
 import json
 import os
+import re
 import subprocess
 import sys
 
@@ -46,11 +47,22 @@ def package(name, size, signer="good", legacy=False):
     return base64.b64encode(open(path + ".minisig", "rb").read()).decode()
 
 
-def run(answer="yes", public_key=None, env=None, endpoint_url=endpoint):
+# The tool's last run: its lines as printed, and its peak resident memory.
+printed = []
+peak_kib = 0
+
+
+def run(answer="yes", public_key=None, env=None, endpoint_url=endpoint, limits=()):
+    global printed, peak_kib
     open(os.path.join(root, "requests.log"), "w").close()
-    done = subprocess.run([tool, "check", endpoint_url, answer, public_key or key], capture_output=True, text=True,
-                          timeout=60, env=dict(os.environ, **(env or {})))
-    lines = [json.loads(line) for line in done.stdout.splitlines()]
+    done = subprocess.run([tool, "check", endpoint_url, answer, public_key or key, *map(str, limits)],
+                          capture_output=True, text=True, timeout=120, env=dict(os.environ, **(env or {})))
+    printed = done.stdout.splitlines()
+    lines = [json.loads(line) for line in printed]
+    peak_kib = None
+    if lines and "peak_kib" in lines[-1]:
+        peak_kib = lines.pop()["peak_kib"]
+        printed.pop()
     return lines, done.stderr
 
 
@@ -61,7 +73,8 @@ def status(payload_status, error=None):
 def expect(name, got, wanted):
     if got != wanted:
         failures.append(name)
-        print(f"FAIL {name}:\n  got    {json.dumps(got)}\n  wanted {json.dumps(wanted)}", file=sys.stderr)
+        shown = [text if len(text) < 2000 else text[:2000] + "..." for text in (json.dumps(got), json.dumps(wanted))]
+        print(f"FAIL {name}:\n  got    {shown[0]}\n  wanted {shown[1]}", file=sys.stderr)
 
 
 def requests():
@@ -191,6 +204,105 @@ expect("HTTPS_PROXY is used", run(env={"HTTPS_PROXY": "http://127.0.0.1:9"})[0],
 expect("ALL_PROXY is used", run(env={"ALL_PROXY": "http://127.0.0.1:9"})[0], no_manifest)
 expect("NO_PROXY exempts", run(env={"HTTPS_PROXY": "http://127.0.0.1:9", "NO_PROXY": "localhost"})[0], uptodate)
 expect("HTTP_PROXY is not for https", run(env={"HTTP_PROXY": "http://127.0.0.1:9"})[0], uptodate)
+
+# --- The page events' text: their members in the order the page reads them.
+routes(manifest("", status=204))
+run()
+expect("status text", printed[:1], ['{"event":"velmo://update-status","payload":{"status":"UPTODATE","error":null}}'])
+signature = package("update.zip", size)
+offer = dict(version="2.3.0", platforms={"linux-x86_64": dict(url="https://localhost:8443/pkg", signature=signature)})
+routes(dict(manifest(offer), **{"/pkg": {"status": 200, "file": "update.zip", "chunked": 65536}}))
+run(public_key=other_key)
+expect("progress text", re.fullmatch(r'\{"event":"velmo://update-download-progress","payload":'
+                                     r'\{"chunkLength":[1-9][0-9]*,"contentLength":null\}\}', printed[1]) is not None,
+       True)
+expect("error text", printed[-1], '{"event":"velmo://update-status","payload":{"status":"ERROR",'
+                                  '"error":"Verify signature error: Unexpected key identifier"}}')
+
+# --- A "Content-Length" that is not a valid length announces nothing: the
+# body goes on to the end of the connection. One too large for the body that
+# comes is a body cut short.
+for text in ("abc", "+5004", "-1", f"{size}, {size + 1}", " "):
+    routes(dict(manifest(offer), **{"/pkg": {"status": 200, "file": "update.zip", "content_length": text}}))
+    pieces, rest = progress_and_rest(run()[0])
+    expect(f"content length {text!r}: sequence", rest[1:], [status("DOWNLOADED"), {"install": {
+        "bytes": size, "elevated": False, "arguments": ["ulmix://room/5"]}}])
+    expect(f"content length {text!r}: null", {p["payload"]["contentLength"] for p in pieces}, {None})
+    expect(f"content length {text!r}: pieces", sum(p["payload"]["chunkLength"] for p in pieces), size)
+routes(dict(manifest(offer), **{"/pkg": {"status": 200, "file": "update.zip", "content_length": f"{size}, {size}"}}))
+pieces, rest = progress_and_rest(run()[0])
+expect("repeated content length", ({p["payload"]["contentLength"] for p in pieces}, rest[1]),
+       ({size}, status("DOWNLOADED")))
+routes(dict(manifest(offer), **{"/pkg": {"status": 200, "file": "update.zip", "content_length": str(size + 100)}}))
+pieces, rest = progress_and_rest(run()[0])
+expect("body cut short", (sum(p["payload"]["chunkLength"] for p in pieces), rest[1:]),
+       (size, [status("ERROR", "Velmo API error: transfer closed with 100 bytes remaining to read")]))
+
+# --- Memory is bounded whatever the update host sends: the manifest at
+# 4 MiB, the package at 512 MiB, each refused before it is read when its
+# "Content-Length" says more. Peak memory is the tool's VmHWM.
+mib = 1024 * 1024
+manifest_limit, package_limit = 4 * mib, 512 * mib
+too_long = status("ERROR", f"Velmo API error: the update manifest is larger than {manifest_limit} bytes")
+too_large = status("ERROR", f"Velmo API error: the update package is larger than {package_limit} bytes")
+
+
+def expect_peak(name, limit_kib):
+    expect(f"{name}: peak memory within {limit_kib} KiB", peak_kib is not None and peak_kib <= limit_kib,
+           True)
+    print(f"{name}: peak resident memory {peak_kib} KiB")
+
+
+routes({"/releases/latest.json": {"status": 200, "endless": True}})
+expect("endless manifest", run()[0], [too_long])
+expect_peak("endless manifest", 48 * 1024)
+
+with open(os.path.join(root, "notes.json"), "w") as out:
+    json.dump(dict(version="2.3.0", notes="n" * (100 * 1000 * 1000), **top), out)
+routes({"/releases/latest.json": {"status": 200, "file": "notes.json"}})
+expect("100 MB of notes", run()[0], [too_long])
+expect_peak("100 MB of notes", 48 * 1024)
+
+# Notes up to the limit reach the box, which shows their first characters.
+notes = "Исправления и улучшения. " * ((manifest_limit - 1024) // len("Исправления и улучшения. ".encode()))
+with open(os.path.join(root, "notes.json"), "w") as out:
+    json.dump(dict(version="2.3.0", notes=notes, **top), out, ensure_ascii=False)
+routes({"/releases/latest.json": {"status": 200, "file": "notes.json"}})
+shown = (box_text + notes)[:3999] + "\u2026"
+expect("long notes: the box", run(answer="no")[0], [box(shown)])
+expect_peak("long notes", 64 * 1024)
+
+routes({**manifest(offer), "/pkg": {"status": 200, "chunked": 1 << 16, "endless": True}})
+got = run()[0]
+pieces, rest = progress_and_rest(got)
+expect("endless package", rest[1:], [too_large])
+expect("endless package: pieces up to the limit", sum(p["payload"]["chunkLength"] for p in pieces) <= package_limit,
+       True)
+expect_peak("endless package", (package_limit + 64 * mib) // 1024)
+
+routes({**manifest(offer), "/pkg": {"status": 200, "content_length": str(package_limit + 1), "endless": True}})
+expect("announced over the limit", run()[0][1:], [too_large])
+expect_peak("announced over the limit", 48 * 1024)
+
+# At a lower limit of the tool's: a package of exactly the limit is taken,
+# one byte more is refused, with and without "Content-Length".
+small = 1 * mib
+exact_signature = package("exact.zip", small)
+over_signature = package("over.zip", small + 1)
+over_small = status("ERROR", f"Velmo API error: the update package is larger than {small} bytes")
+for framing in ({}, {"chunked": 1 << 15}):
+    name = "chunked" if framing else "with length"
+    for file, signed, wanted in (("exact.zip", exact_signature, [status("DOWNLOADED"), {"install": {
+            "bytes": small, "elevated": False, "arguments": ["ulmix://room/5"]}}]),
+                                 ("over.zip", over_signature, [over_small])):
+        routes({**manifest(dict(version="2.3.0", url=f"https://localhost:8443/{file}", signature=signed)),
+                f"/{file}": {"status": 200, "file": file, **framing}})
+        pieces, rest = progress_and_rest(run(limits=(manifest_limit, small))[0])
+        expect(f"{file} {name}", rest[1:], wanted)
+        expect(f"{file} {name}: pieces within the limit", sum(p["payload"]["chunkLength"] for p in pieces) <= small,
+               True)
+        if file == "over.zip" and not framing:
+            expect("over.zip refused before its body", pieces, [])
 
 if failures:
     print(f"{len(failures)} failed: {', '.join(failures)}", file=sys.stderr)

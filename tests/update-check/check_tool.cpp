@@ -1,11 +1,14 @@
 // check_tool: the host's update check against a real update host, with the
 // Yes/No box answered from the command line; for the script tests and the
 // benchmark.
-//   check_tool check ENDPOINT yes|no PUBLIC_KEY_B64
-//     runs the whole check; prints one JSON line per box ({"box": {"title",
-//     "text"}}), per page event ({"event", "payload"}) and per installation
-//     ({"install": {"bytes", "elevated", "arguments"}}), which is recorded
-//     only: the installer stand-ins are the host's end-to-end test.
+//   check_tool check ENDPOINT yes|no PUBLIC_KEY_B64 [MANIFEST_LIMIT PACKAGE_LIMIT]
+//     runs the whole check (with the host's limits, or these in bytes);
+//     prints one JSON line per box ({"box": {"title", "text"}}), per page
+//     event ({"event", "payload"}, the payload's members in their order) and
+//     per installation ({"install": {"bytes", "elevated", "arguments"}}),
+//     which is recorded only: the installer stand-ins are the host's
+//     end-to-end test. Last, {"peak_kib": N}: the process's peak resident
+//     memory (VmHWM of /proc/self/status).
 //   check_tool download URL [PUBLIC_KEY_B64 SIGNATURE_B64]
 //     downloads into memory (and verifies), then prints the byte count, the
 //     pieces, the seconds of the download and of the verification, and the
@@ -14,6 +17,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -28,8 +32,16 @@ using nlohmann::json;
 
 const char* environment(const char* name) { return std::getenv(name); }
 
-int check(const std::string& endpoint, bool answer, const std::string& public_key) {
-  update::CurlUpdateHttp http(environment);
+long peak_resident_kib() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+int check(const std::string& endpoint, bool answer, const std::string& public_key, update::UpdateLimits limits) {
+  update::CurlUpdateHttp http(environment, limits);
   update::UpdateCheckSettings settings;
   settings.app_name = "Ulmix";
   settings.app_version = SemVer::parse("2.2.4").value();
@@ -44,8 +56,8 @@ int check(const std::string& endpoint, bool answer, const std::string& public_ke
     std::cout << json{{"box", {{"title", title}, {"text", text}}}}.dump() << std::endl;
     return answer;
   };
-  parts.emit = [](std::string_view event, const json& payload) {
-    std::cout << json{{"event", event}, {"payload", payload}}.dump() << std::endl;
+  parts.emit = [](std::string_view event, const nlohmann::ordered_json& payload) {
+    std::cout << nlohmann::ordered_json{{"event", event}, {"payload", payload}}.dump() << std::endl;
   };
   parts.verify = update::verify_update_signature;
   parts.install = [](std::span<const std::uint8_t> package, const update::InstallRequest& request) {
@@ -58,6 +70,7 @@ int check(const std::string& endpoint, bool answer, const std::string& public_ke
     return Error{};
   };
   update::run_update_check(settings, parts);
+  std::cout << json{{"peak_kib", peak_resident_kib()}}.dump() << std::endl;
   return 0;
 }
 
@@ -92,10 +105,15 @@ int download(const std::string& url, const char* public_key, const char* signatu
 int main(int argc, char** argv) {
   update::init_update_http();
   std::string mode = argc > 1 ? argv[1] : "";
-  if (mode == "check" && argc == 5) return check(argv[2], std::string(argv[3]) == "yes", argv[4]);
+  if (mode == "check" && (argc == 5 || argc == 7)) {
+    update::UpdateLimits limits;
+    if (argc == 7) limits = {std::stoul(argv[5]), std::stoul(argv[6])};
+    return check(argv[2], std::string(argv[3]) == "yes", argv[4], limits);
+  }
   if (mode == "download" && (argc == 3 || argc == 5)) {
     return download(argv[2], argc == 5 ? argv[3] : nullptr, argc == 5 ? argv[4] : nullptr);
   }
-  std::cerr << "usage: check_tool check ENDPOINT yes|no KEY_B64 | download URL [KEY_B64 SIG_B64]\n";
+  std::cerr << "usage: check_tool check ENDPOINT yes|no KEY_B64 [MANIFEST_LIMIT PACKAGE_LIMIT] | download URL "
+               "[KEY_B64 SIG_B64]\n";
   return 2;
 }

@@ -15,6 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto manifest = ulmix::update::read_update_manifest(value, "linux-x86_64");
   if (!manifest) return 0;
   auto offer = ulmix::update::make_update_offer(*manifest, running, "linux-x86_64");
-  if (offer) (void)ulmix::update::offer_text("Ulmix", "2.2.4", *offer);
+  if (offer) (void)ulmix::update::box_text(ulmix::update::offer_text("Ulmix", "2.2.4", *offer));
   return 0;
 }

@@ -9,6 +9,7 @@
 #   source "$here/lib.sh"
 #   update_tls_init            # CA, server certificate, trusted bundle
 #   start_update_host          # https://localhost:$UPDATE_PORT, files in $UPDATE_ROOT
+#                              # (--silent: a host that never answers)
 
 UPDATE_PORT=8443
 UPDATE_COLLECTOR_PORT=8500
@@ -35,11 +36,12 @@ update_tls_init() {
 }
 
 # The host on UPDATE_PORT (and the page's collector on UPDATE_COLLECTOR_PORT),
-# stopped at the end of the test.
+# stopped at the end of the test. With --silent it accepts connections on
+# UPDATE_PORT and never answers them.
 start_update_host() {
   rm -f "$UPDATE_ROOT/ready"
   python3 "$_update_here/update_host.py" --port "$UPDATE_PORT" --cert "$UPDATE_TLS/server.crt" \
-    --key "$UPDATE_TLS/server.key" --root "$UPDATE_ROOT" --collector "$UPDATE_COLLECTOR_PORT" \
+    --key "$UPDATE_TLS/server.key" --root "$UPDATE_ROOT" --collector "$UPDATE_COLLECTOR_PORT" "$@" \
     >"$UPDATE_TMP/host.log" 2>&1 &
   track_pid $!
   wait_for 30 test -e "$UPDATE_ROOT/ready" || fail "the update host did not start: $(cat "$UPDATE_TMP/host.log")"

@@ -9,8 +9,14 @@ the case by rewriting it):
                                "headers": {"Content-Type": "text/html"}},
      "/old": {"status": 302, "headers": {"Location": "/new"}}}
 
+A route may also give "content_length": the text of the "Content-Length"
+header sent in place of the body's own, after which the body ends where the
+connection does; and "endless": true, a body of zeros that never ends (in
+chunks of "chunked" bytes when that is set), sent until the client goes.
+
 Every request is appended to <root>/requests.log as one JSON line (method,
-path, headers). With --collector PORT it also serves plain HTTP on loopback
+path, headers). With --silent the port accepts connections and never reads
+or answers them (nor starts TLS); each is appended to <root>/accepted.log. With --collector PORT it also serves plain HTTP on loopback
 for the fixture page: POST /report appends the body as a line to
 <root>/reports.log; GET /command answers the next line of <root>/commands
 (or nothing) and drops it.
@@ -20,6 +26,7 @@ import http.server
 import json
 import os
 import shutil
+import socket
 import ssl
 import threading
 import time
@@ -60,12 +67,20 @@ class UpdateHost(http.server.BaseHTTPRequestHandler):
             self.send_header(name, value)
         if route.get("chunked"):
             self.send_header("Transfer-Encoding", "chunked")
-        elif status != 204:
+        if "content_length" in route:
+            self.send_header("Content-Length", route["content_length"])
+        elif status != 204 and not route.get("chunked") and not route.get("endless"):
             self.send_header("Content-Length", str(size))
         self.end_headers()
         if status == 204:
             return
-        if route.get("chunked"):
+        if route.get("endless"):
+            self.send_endless(route.get("chunked"))
+        elif "content_length" in route:
+            with open(body_file, "rb") as f:
+                shutil.copyfileobj(f, self.wfile, 1 << 20)
+            self.close_cleanly()
+        elif route.get("chunked"):
             with open(body_file, "rb") as f:
                 while piece := f.read(route["chunked"]):
                     self.wfile.write(b"%x\r\n%s\r\n" % (len(piece), piece))
@@ -75,6 +90,26 @@ class UpdateHost(http.server.BaseHTTPRequestHandler):
                 shutil.copyfileobj(f, self.wfile, 1 << 20)
         else:
             self.wfile.write(route.get("body", "").encode())
+
+    def send_endless(self, chunk):
+        piece = bytes(chunk or 1 << 20)
+        if chunk:
+            piece = b"%x\r\n%s\r\n" % (len(piece), piece)
+        self.close_connection = True
+        try:
+            while True:
+                self.wfile.write(piece)
+        except OSError:  # the client went
+            pass
+
+    # The body's end is the connection's: TLS says so with its close_notify.
+    def close_cleanly(self):
+        self.close_connection = True
+        self.wfile.flush()
+        try:
+            self.connection.unwrap()
+        except OSError:
+            pass
 
 
 class Collector(http.server.BaseHTTPRequestHandler):
@@ -111,18 +146,31 @@ def main():
     parser.add_argument("--key", required=True)
     parser.add_argument("--root", required=True)
     parser.add_argument("--collector", type=int)
+    parser.add_argument("--silent", action="store_true")
     args = parser.parse_args()
     UpdateHost.root = Collector.root = args.root
 
+    if args.collector:
+        collector = http.server.ThreadingHTTPServer(("127.0.0.1", args.collector), Collector)
+        threading.Thread(target=collector.serve_forever, daemon=True).start()
+    if args.silent:
+        hold_silently(socket.create_server(("127.0.0.1", args.port)), args.root)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), UpdateHost)
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(args.cert, args.key)
     server.socket = context.wrap_socket(server.socket, server_side=True)
-    if args.collector:
-        collector = http.server.ThreadingHTTPServer(("127.0.0.1", args.collector), Collector)
-        threading.Thread(target=collector.serve_forever, daemon=True).start()
     append(os.path.join(args.root, "ready"), "ready")
     server.serve_forever()
+
+
+def hold_silently(listener, root):
+    """Accepts on `listener` for ever and answers nothing."""
+    held = []
+    append(os.path.join(root, "ready"), "ready")
+    while True:
+        connection, _ = listener.accept()
+        held.append(connection)
+        append(os.path.join(root, "accepted.log"), "accepted")
 
 
 if __name__ == "__main__":

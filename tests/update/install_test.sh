@@ -118,6 +118,22 @@ apply "$work/package.msi" --installer-arg TARGETDIR=x -- ulmix://room/5 "a b c" 
 expect_argv "$records/msiexec.exe" "$work/bin/msiexec.exe" /i "$folder/.tmp.msi" /passive /promptrestart \
   TARGETDIR=x AUTOLAUNCHAPP=True 'LAUNCHAPPARGS=ulmix://room/5 "a b c" --x="a b" ""'
 
+# Host arguments that the Windows command-line rules would break apart, and
+# a temporary folder whose name holds a double quote and a space: msiexec
+# still gets exactly its arguments, with LAUNCHAPPARGS as msiexec reads the
+# property back.
+hostile_args=('x\" /i evil.msi' 'C:\dir\' '\' 'a "b" c' 'two words')
+hostile_launch='LAUNCHAPPARGS="x\"" /i evil.msi" C:\dir\ \ "a ""b"" c" "two words"'
+new_case 'msi-hostile/a "quoted" folder'
+apply "$work/package.msi" -- "${hostile_args[@]}"
+expect_started msi-hostile
+expect_argv "$records/msiexec.exe" "$work/bin/msiexec.exe" /i "$folder/.tmp.msi" /passive /promptrestart \
+  AUTOLAUNCHAPP=True "$hostile_launch"
+new_case 'zip-msi-hostile/a "quoted" folder'
+apply "$work/zip-msi.zip" -- "${hostile_args[@]}"
+expect_argv "$records/msiexec.exe" "$work/bin/msiexec.exe" /i "$folder/setup.msi" /passive /promptrestart \
+  AUTOLAUNCHAPP=True "$hostile_launch"
+
 # A ZIP archive whose top level holds a .msi.
 new_case zip-msi
 apply "$work/zip-msi.zip"

@@ -60,6 +60,53 @@ TEST(SplitWindowsParameters, UndoesQuoting) {
   EXPECT_EQ(split_windows_parameters(text), arguments);
 }
 
+TEST(SplitMsiexecParameters, FollowsMsiexecsOwnRules) {
+  const std::pair<std::string, Words> cases[] = {
+      {"", {}},
+      {" \t ", {}},
+      {"/i \"a b\" /passive", {"/i", "a b", "/passive"}},
+      {"P=\"\"", {"P="}},
+      {"P=\"a\"\"b\"", {"P=a\"b"}},
+      {"P=\"\"\"\"\"\"", {"P=\"\""}},
+      {"P=\"C:\\dir\\\" next", {"P=C:\\dir\\", "next"}},
+      {"P=\"\\\"", {"P=\\"}},
+      {"a\\\"b c\"", {"a\\b c"}},
+      {"x\"\"y", {"xy"}},
+      {"\"open", {"open"}},
+  };
+  for (const auto& [text, words] : cases) EXPECT_EQ(split_msiexec_parameters(text), words) << text;
+}
+
+// msiexec reads back exactly the arguments the parameter text was made of,
+// whatever the host's arguments and the package's folder hold: each host
+// argument as escape_launch_argument writes it, with its doubled quotes read
+// as one.
+TEST(WindowsInstallerParameters, ReadBackWholeByMsiexec) {
+  const std::string path = "/tmp/a \"b/.tmpAb12Cd/.tmp.msi";
+  struct Case {
+    Words host_arguments;
+    std::string launch_arguments;
+  };
+  const Case cases[] = {
+      {{}, "LAUNCHAPPARGS="},
+      {{"x\\\" /i evil.msi"}, "LAUNCHAPPARGS=\"x\\\"\" /i evil.msi\""},
+      {{"C:\\dir\\"}, "LAUNCHAPPARGS=C:\\dir\\"},
+      {{"\\"}, "LAUNCHAPPARGS=\\"},
+      {{"C:\\dir with space\\"}, "LAUNCHAPPARGS=\"C:\\dir with space\\\""},
+      {{"say \"hi\"", ""}, "LAUNCHAPPARGS=\"say \"\"hi\"\"\" \"\""},
+      {{"--x=\"a\" b", "ulmix://room/5"}, "LAUNCHAPPARGS=--x=\"\"\"a\"\" b\" ulmix://room/5"},
+      {{"\\\"\\", "\"", "tab\there"}, "LAUNCHAPPARGS=\"\\\"\"\\\" \"\"\"\" tab\there"},
+  };
+  for (const Case& c : cases) {
+    Words expected = {"/i", path, "/passive", "/promptrestart", "/l*v", "C:\\log dir\\x.log", "AUTOLAUNCHAPP=True",
+                      c.launch_arguments};
+    EXPECT_EQ(split_msiexec_parameters(windows_installer_parameters(path, InstallMode::passive, c.host_arguments,
+                                                                    {"/l*v", "\"C:\\log dir\\x.log\""})),
+              expected)
+        << c.launch_arguments;
+  }
+}
+
 TEST(EscapeLaunchArgument, DoublesQuotesForTheInstallerProperty) {
   const QuoteCase cases[] = {
       {"ulmix://room/5", "ulmix://room/5"},
@@ -80,7 +127,7 @@ TEST(ExecutableParameters, SwitchesThenQuotedHostArgumentsThenInstallerArgs) {
   EXPECT_EQ(executable_parameters(InstallMode::passive, {"ulmix://room/5", "a b", ""}, {"/D=x y"}),
             "/P /R /NS /UPDATE /ARGS ulmix://room/5 \"a b\" \"\" /D=x y");
   EXPECT_EQ(executable_parameters(InstallMode::quiet, {}, {}), "/S /R /NS /UPDATE /ARGS");
-  EXPECT_EQ(executable_parameters(InstallMode::basic_ui, {}, {}), "/NS /UPDATE /ARGS");
+  EXPECT_EQ(executable_parameters(InstallMode::basic_ui, {}, {}), "/UPDATE /ARGS");
 }
 
 TEST(WindowsInstallerParameters, PathSwitchesAndLaunchArguments) {

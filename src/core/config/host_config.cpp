@@ -11,8 +11,8 @@ UpdatePlatform update_platform() {
 
 Result<HostConfig> compiled_host_config() {
   const std::string host(build_settings::update_host);
-  Result<Url> update_endpoint = Url::parse("https://" + host + "/releases/latest.json");
-  if (!update_endpoint) return update_endpoint.error();
+  const std::string update_endpoint = "https://" + host + "/releases/latest.json";
+  if (Result<Url> parsed = Url::parse(update_endpoint); !parsed) return parsed.error();
   Result<Url> http_scope_root = Url::parse("https://" + host + "/");
   if (!http_scope_root) return http_scope_root.error();
 
@@ -25,7 +25,7 @@ Result<HostConfig> compiled_host_config() {
   config.http_scope = {std::move(http_scope_root.value())};
   config.updater_active = true;
   config.updater_dialog = true;
-  config.updater_endpoints = {std::move(update_endpoint.value())};
+  config.updater_endpoints = {update_endpoint};
   config.updater_public_key = std::string(build_settings::updater_public_key);
   config.updater_install_mode = InstallMode::passive;
   config.tray_icon_path = "icons/icon.ico";

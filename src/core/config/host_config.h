@@ -53,7 +53,9 @@ struct HostConfig {
   // Updater.
   bool updater_active = false;
   bool updater_dialog = false;
-  std::vector<Url> updater_endpoints;
+  // Address texts as configured, each a URL once its placeholders
+  // ("{{current_version}}", "{{target}}", "{{arch}}") are replaced.
+  std::vector<std::string> updater_endpoints;
   std::string updater_public_key;  // Base64 of a minisign public-key file
   InstallMode updater_install_mode = InstallMode::passive;
   std::vector<std::string> updater_installer_args;

@@ -1,7 +1,6 @@
 #include "core/http/http_body.h"
 
 #include <algorithm>
-#include <charconv>
 #include <limits>
 #include <string>
 
@@ -12,24 +11,6 @@ namespace {
 
 constexpr std::size_t max_size_line = 4096;
 constexpr std::size_t max_trailers = 64 * 1024;
-
-// Every entry of the (possibly repeated) "Content-Length" list must be the
-// same decimal number.
-std::optional<std::uint64_t> content_length(std::string_view list) {
-  std::optional<std::uint64_t> length;
-  while (true) {
-    std::size_t comma = list.find(',');
-    std::string_view entry = trim_whitespace(list.substr(0, comma));
-    std::uint64_t value = 0;
-    const char* end = entry.data() + entry.size();
-    auto [stop, error] = std::from_chars(entry.data(), end, value);
-    if (entry.empty() || error != std::errc() || stop != end || entry.front() == '+') return std::nullopt;
-    if (length && *length != value) return std::nullopt;
-    length = value;
-    if (comma == std::string_view::npos) return length;
-    list.remove_prefix(comma + 1);
-  }
-}
 
 }  // namespace
 
@@ -42,7 +23,7 @@ std::optional<BodyFraming> body_framing(const RequestHead& head) {
     return BodyFraming{BodyFraming::Kind::chunked, 0};
   }
   if (auto list = head.field_list("Content-Length")) {
-    auto length = content_length(*list);
+    auto length = content_length_value(*list);
     if (!length) return std::nullopt;
     if (*length == 0) return BodyFraming{};
     return BodyFraming{BodyFraming::Kind::length, *length};

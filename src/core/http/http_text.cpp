@@ -1,5 +1,7 @@
 #include "core/http/http_text.h"
 
+#include <charconv>
+
 namespace ulmix {
 namespace {
 
@@ -24,6 +26,22 @@ std::string_view trim_whitespace(std::string_view text) {
   while (!text.empty() && is_whitespace(text.front())) text.remove_prefix(1);
   while (!text.empty() && is_whitespace(text.back())) text.remove_suffix(1);
   return text;
+}
+
+std::optional<std::uint64_t> content_length_value(std::string_view list) {
+  std::optional<std::uint64_t> length;
+  while (true) {
+    std::size_t comma = list.find(',');
+    std::string_view entry = trim_whitespace(list.substr(0, comma));
+    std::uint64_t value = 0;
+    const char* end = entry.data() + entry.size();
+    auto [stop, error] = std::from_chars(entry.data(), end, value);
+    if (entry.empty() || error != std::errc() || stop != end || entry.front() == '+') return std::nullopt;
+    if (length && *length != value) return std::nullopt;
+    length = value;
+    if (comma == std::string_view::npos) return length;
+    list.remove_prefix(comma + 1);
+  }
 }
 
 }  // namespace ulmix

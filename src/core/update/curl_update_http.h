@@ -1,7 +1,7 @@
 #pragma once
-// The update check's requests through libcurl: HTTP/1.1, TLS with the
-// system's certificate store, proxies from the environment, "User-Agent:
-// velmo/updater", redirects followed (http and https only), no time-out.
+// The update check's requests through libcurl (curl_update_request.h): no
+// time-out, redirects followed (http and https only), bodies held in memory
+// up to the limits.
 
 #include "core/update/proxy_environment.h"
 #include "core/update/update_http.h"
@@ -14,16 +14,14 @@ void init_update_http();
 
 class CurlUpdateHttp final : public UpdateHttp {
  public:
-  explicit CurlUpdateHttp(EnvironmentLookup environment);
+  explicit CurlUpdateHttp(EnvironmentLookup environment, UpdateLimits limits = {});
 
   ManifestOutcome fetch_manifest(const std::string& url) override;
   Result<std::vector<std::uint8_t>> download(const std::string& url, const PieceObserver& on_piece) override;
 
  private:
   EnvironmentLookup environment_;
+  UpdateLimits limits_;
 };
-
-// "Network error: Download request failed with status: 404 Not Found".
-std::string download_status_error(int status);
 
 }  // namespace ulmix::update

@@ -82,8 +82,8 @@ Error install_update(std::span<const std::uint8_t> package, const InstallRequest
 
   if (installer->kind == InstallerKind::executable) {
     Result<pid_t> started = start_installer(
-        installer->path,
-        executable_parameters(request.install_mode, request.host_arguments, request.installer_args));
+        installer->path, split_windows_parameters(executable_parameters(request.install_mode, request.host_arguments,
+                                                                        request.installer_args)));
     if (!started) return started.error();
     return finish(request);
   }
@@ -95,9 +95,9 @@ Error install_update(std::span<const std::uint8_t> package, const InstallRequest
   }
   Result<std::string> msiexec = msiexec_path();
   if (!msiexec) return msiexec.error();
-  Result<pid_t> started =
-      start_installer(*msiexec, windows_installer_parameters(installer->path, request.install_mode,
-                                                             request.host_arguments, request.installer_args));
+  Result<pid_t> started = start_installer(
+      *msiexec, split_msiexec_parameters(windows_installer_parameters(installer->path, request.install_mode,
+                                                                      request.host_arguments, request.installer_args)));
   if (!started) return started.error();
   return finish(request);
 }

@@ -6,7 +6,7 @@ namespace {
 std::vector<std::string_view> executable_switches(InstallMode mode) {
   switch (mode) {
     case InstallMode::basic_ui:
-      return {"/NS"};
+      return {};
     case InstallMode::quiet:
       return {"/S", "/R", "/NS"};
     case InstallMode::passive:
@@ -44,6 +44,22 @@ std::string replace_all(std::string_view text, std::string_view from, std::strin
   }
 }
 
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// The arguments of a parameter text: runs of spaces and tabs outside quotes
+// separate them; `read_argument` reads one from a character that is not
+// blank up to where it ends, and leaves `at` there.
+template <typename ReadArgument>
+std::vector<std::string> split_arguments(std::string_view text, ReadArgument read_argument) {
+  std::vector<std::string> arguments;
+  std::size_t at = 0;
+  while (true) {
+    while (at < text.size() && is_blank(text[at])) ++at;
+    if (at >= text.size()) return arguments;
+    arguments.push_back(read_argument(text, at));
+  }
+}
+
 }  // namespace
 
 std::string quote_windows_argument(std::string_view argument) {
@@ -70,16 +86,11 @@ std::string quote_windows_argument(std::string_view argument) {
   return quoted;
 }
 
-std::vector<std::string> split_windows_parameters(std::string_view text) {
-  std::vector<std::string> arguments;
-  std::size_t i = 0;
-  auto blank = [&](std::size_t at) { return text[at] == ' ' || text[at] == '\t'; };
-  while (true) {
-    while (i < text.size() && blank(i)) ++i;
-    if (i >= text.size()) return arguments;
+std::vector<std::string> split_windows_parameters(std::string_view parameters) {
+  return split_arguments(parameters, [](std::string_view text, std::size_t& i) {
     std::string argument;
     bool quoted = false;
-    while (i < text.size() && (quoted || !blank(i))) {
+    while (i < text.size() && (quoted || !is_blank(text[i]))) {
       std::size_t backslashes = 0;
       while (i < text.size() && text[i] == '\\') {
         ++backslashes;
@@ -99,10 +110,28 @@ std::vector<std::string> split_windows_parameters(std::string_view text) {
         continue;
       }
       argument.append(backslashes, '\\');
-      if (i < text.size() && (quoted || !blank(i))) argument += text[i++];
+      if (i < text.size() && (quoted || !is_blank(text[i]))) argument += text[i++];
     }
-    arguments.push_back(std::move(argument));
-  }
+    return argument;
+  });
+}
+
+std::vector<std::string> split_msiexec_parameters(std::string_view parameters) {
+  return split_arguments(parameters, [](std::string_view text, std::size_t& i) {
+    std::string argument;
+    bool quoted = false;
+    for (; i < text.size() && (quoted || !is_blank(text[i])); ++i) {
+      if (text[i] != '"') {
+        argument += text[i];
+      } else if (quoted && i + 1 < text.size() && text[i + 1] == '"') {
+        argument += '"';
+        ++i;
+      } else {
+        quoted = !quoted;
+      }
+    }
+    return argument;
+  });
 }
 
 std::string escape_launch_argument(std::string_view argument) {
@@ -131,7 +160,7 @@ std::string windows_installer_parameters(std::string_view package_path, InstallM
                                          const std::vector<std::string>& host_arguments,
                                          const std::vector<std::string>& installer_args) {
   std::string text = "/i";
-  append_word(text, "\"" + std::string(package_path) + "\"");
+  append_word(text, "\"" + replace_all(package_path, "\"", "\"\"") + "\"");
   append_word(text, windows_installer_switch(mode));
   append_word(text, "/promptrestart");
   for (const std::string& argument : installer_args) append_word(text, argument);

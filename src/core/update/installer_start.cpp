@@ -10,7 +10,6 @@
 #include <cstdlib>
 
 #include "core/util/unique_fd.h"
-#include "core/update/installer_command.h"
 #include "core/update/os_error.h"
 
 extern char** environ;
@@ -77,10 +76,10 @@ Result<std::string> msiexec_path() {
   return *found;
 }
 
-Result<pid_t> start_installer(const std::string& file, std::string_view parameters) {
-  std::vector<std::string> arguments{file};
-  for (std::string& argument : split_windows_parameters(parameters)) arguments.push_back(std::move(argument));
-  std::vector<char*> argv = argument_vector(arguments);
+Result<pid_t> start_installer(const std::string& file, const std::vector<std::string>& arguments) {
+  std::vector<std::string> words{file};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv = argument_vector(words);
   pid_t child = 0;
   int failure = ::posix_spawn(&child, file.c_str(), nullptr, nullptr, argv.data(), environ);
   if (failure != 0) return os_error(failure);

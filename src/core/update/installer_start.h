@@ -1,7 +1,6 @@
 #pragma once
 // Starting an update installer and running the scheduled-task program, with
-// posix_spawn. Parameter texts are Windows command-line texts; they are split
-// by the Windows rules so that every argument arrives as the installer expects.
+// posix_spawn.
 
 #include <sys/types.h>
 
@@ -22,9 +21,10 @@ std::optional<std::string> find_on_path(std::string_view name);
 // found on PATH.
 Result<std::string> msiexec_path();
 
-// Starts `file` with the split parameters and does not wait for it. Gives the
-// child's id; a file that cannot be started gives the system's text.
-Result<pid_t> start_installer(const std::string& file, std::string_view parameters);
+// Starts `file` with `arguments` (its parameter text split by the rules of
+// the program that reads it) and does not wait for it. Gives the child's id;
+// a file that cannot be started gives the system's text.
+Result<pid_t> start_installer(const std::string& file, const std::vector<std::string>& arguments);
 
 // Runs "schtasks" from PATH with `arguments`, collects and drops its output
 // and waits for it. True when it ran and exited with 0.

@@ -1,6 +1,7 @@
 #include "core/update/update_check.h"
 
 #include "core/update/update_events.h"
+#include "core/util/url.h"
 
 namespace ulmix::update {
 namespace {
@@ -46,7 +47,9 @@ Result<std::optional<UpdateOffer>> find_update(const UpdateCheckSettings& settin
   std::optional<Error> last_failure;
   std::optional<UpdateManifest> manifest;
   for (const std::string& endpoint : endpoints) {
-    ManifestOutcome outcome = http.fetch_manifest(expand_endpoint(endpoint, current_version, settings.platform));
+    Result<Url> address = Url::parse(expand_endpoint(endpoint, current_version, settings.platform));
+    if (!address) continue;
+    ManifestOutcome outcome = http.fetch_manifest(address->serialize());
     if (auto* failed = std::get_if<BodyFailed>(&outcome)) return Error{"Velmo API error: " + failed->description};
     const auto* reply = std::get_if<ManifestReply>(&outcome);
     if (!reply || reply->status < 200 || reply->status > 299) continue;
@@ -78,7 +81,8 @@ void run_update_check(const UpdateCheckSettings& settings, const UpdateCheckPart
   if (!*found || !(*found)->newer) return parts.emit(update_status_event, status_payload("UPTODATE"));
   const UpdateOffer& offer = **found;
 
-  if (!parts.ask(offer_title(settings.app_name), offer_text(settings.app_name, settings.app_version.to_string(), offer))) {
+  if (!parts.ask(offer_title(settings.app_name),
+                 box_text(offer_text(settings.app_name, settings.app_version.to_string(), offer)))) {
     return;
   }
 

@@ -26,6 +26,8 @@ struct UpdateCheckSettings {
   std::string app_name;
   SemVer app_version;
   // Absent: the check stops without a word; empty: it ends with "ERROR".
+  // Texts as configured: their placeholders are replaced before each is
+  // read as an address.
   std::optional<std::vector<std::string>> endpoints;
   std::string public_key;  // Base64 of a minisign public-key file
   UpdatePlatform platform;
@@ -36,9 +38,9 @@ struct UpdateCheckSettings {
 
 struct UpdateCheckParts {
   UpdateHttp* http = nullptr;
-  // The Yes/No box: true for Yes.
+  // The Yes/No box: true for Yes. Its text is cut to what a person reads.
   std::function<bool(const std::string& title, const std::string& text)> ask;
-  std::function<void(std::string_view event, const nlohmann::json& payload)> emit;
+  std::function<void(std::string_view event, const nlohmann::ordered_json& payload)> emit;
   std::function<Result<void>(std::string_view public_key, std::string_view signature,
                              std::span<const std::uint8_t> package)>
       verify;
@@ -52,7 +54,8 @@ std::string expand_endpoint(std::string_view endpoint, std::string_view current_
                             const UpdatePlatform& platform);
 
 // The manifest loop and the offer: nothing when the host answered 204, else
-// the offer (newer or not), or the failure text of "ERROR".
+// the offer (newer or not), or the failure text of "ERROR". An endpoint that
+// is no address once its placeholders are replaced gets no reply.
 Result<std::optional<UpdateOffer>> find_update(const UpdateCheckSettings& settings, UpdateHttp& http);
 
 // The whole check; reports through `parts.emit` only.

@@ -2,16 +2,16 @@
 
 namespace ulmix::update {
 
-nlohmann::json status_payload(std::string_view status) {
+nlohmann::ordered_json status_payload(std::string_view status) {
   return {{"status", status}, {"error", nullptr}};
 }
 
-nlohmann::json error_payload(std::string_view message) {
+nlohmann::ordered_json error_payload(std::string_view message) {
   return {{"status", "ERROR"}, {"error", message}};
 }
 
-nlohmann::json progress_payload(std::size_t chunk_length, std::optional<std::uint64_t> content_length) {
-  nlohmann::json payload{{"chunkLength", chunk_length}, {"contentLength", nullptr}};
+nlohmann::ordered_json progress_payload(std::size_t chunk_length, std::optional<std::uint64_t> content_length) {
+  nlohmann::ordered_json payload{{"chunkLength", chunk_length}, {"contentLength", nullptr}};
   if (content_length) payload["contentLength"] = *content_length;
   return payload;
 }

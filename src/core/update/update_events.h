@@ -1,5 +1,6 @@
 #pragma once
-// The page events of the update check and their payloads.
+// The page events of the update check and their payloads, whose members
+// keep the order written here.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,10 +17,10 @@ inline constexpr std::string_view update_status_event = "velmo://update-status";
 inline constexpr std::string_view download_progress_event = "velmo://update-download-progress";
 
 // {"status": "UPTODATE" | "DOWNLOADED", "error": null}
-nlohmann::json status_payload(std::string_view status);
+nlohmann::ordered_json status_payload(std::string_view status);
 // {"status": "ERROR", "error": message}
-nlohmann::json error_payload(std::string_view message);
+nlohmann::ordered_json error_payload(std::string_view message);
 // {"chunkLength": bytes of this piece, "contentLength": announced length or null}
-nlohmann::json progress_payload(std::size_t chunk_length, std::optional<std::uint64_t> content_length);
+nlohmann::ordered_json progress_payload(std::size_t chunk_length, std::optional<std::uint64_t> content_length);
 
 }  // namespace ulmix::update

@@ -1,6 +1,13 @@
 #include "core/update/update_offer.h"
 
+#include "core/util/utf8.h"
+
 namespace ulmix::update {
+namespace {
+
+constexpr std::size_t box_characters = 4000;
+
+}  // namespace
 
 Result<UpdateOffer> make_update_offer(const UpdateManifest& manifest, const SemVer& app_version,
                                       std::string_view platform_key) {
@@ -26,6 +33,11 @@ std::string offer_title(std::string_view app_name) {
 std::string offer_text(std::string_view app_name, std::string_view app_version, const UpdateOffer& offer) {
   return std::string(app_name) + " " + offer.version + " is now available -- you have " + std::string(app_version) +
          ".\n\nWould you like to install it now?\n\nRelease Notes:\n" + offer.notes;
+}
+
+std::string box_text(std::string_view text) {
+  if (utf8_prefix(text, box_characters).size() == text.size()) return std::string(text);
+  return std::string(utf8_prefix(text, box_characters - 1)) + "\u2026";
 }
 
 }  // namespace ulmix::update

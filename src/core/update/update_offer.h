@@ -32,4 +32,8 @@ std::string offer_title(std::string_view app_name);
 // install it now?\n\nRelease Notes:\n" and the notes as sent.
 std::string offer_text(std::string_view app_name, std::string_view app_version, const UpdateOffer& offer);
 
+// What the box shows of a text: all of it up to 4,000 characters; a longer
+// one (notes of any length may come) is cut to its first 3,999 and "…".
+std::string box_text(std::string_view text);
+
 }  // namespace ulmix::update

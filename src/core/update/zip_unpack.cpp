@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/update/os_error.h"
+#include "core/util/ascii.h"
 #include "core/util/path_text.h"
 
 namespace ulmix::update {
@@ -182,6 +183,19 @@ std::optional<InstallerKind> installer_kind(std::string_view file_name) {
   return std::nullopt;
 }
 
+// The order of a Windows folder listing: letters compared as their upper
+// case, as NTFS keeps its names; names that differ only in letter case (which
+// a Linux folder can hold) then by their bytes, so that the choice is the
+// same every time.
+bool listed_before(std::string_view a, std::string_view b) {
+  auto upper_less = [](char x, char y) {
+    return static_cast<unsigned char>(ascii_upper(x)) < static_cast<unsigned char>(ascii_upper(y));
+  };
+  if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), upper_less)) return true;
+  if (std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), upper_less)) return false;
+  return a < b;
+}
+
 }  // namespace
 
 Result<void> unpack_zip(std::span<const std::uint8_t> archive_bytes, const UpdateFolder& folder,
@@ -244,7 +258,7 @@ Result<std::optional<InstallerFile>> find_installer(const UpdateFolder& folder) 
   ::closedir(listing);
   if (error_number != 0) return os_error(error_number);
   if (names.empty()) return std::optional<InstallerFile>{};
-  std::string first = *std::min_element(names.begin(), names.end());
+  std::string first = *std::min_element(names.begin(), names.end(), listed_before);
   return std::optional<InstallerFile>{InstallerFile{folder.path + "/" + first, *installer_kind(first)}};
 }
 

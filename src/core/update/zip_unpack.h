@@ -34,7 +34,8 @@ struct InstallerFile {
   InstallerKind kind;
 };
 
-// The first regular file at the folder's top level, in name order, whose
+// The first regular file at the folder's top level, in the order of a
+// Windows folder listing (names without regard to letter case), whose
 // extension is exactly "exe" or "msi"; nothing below the top level is looked at.
 Result<std::optional<InstallerFile>> find_installer(const UpdateFolder& folder);
 

@@ -51,24 +51,23 @@ Result<std::vector<std::string>> parse_identifiers(std::string_view text, bool p
 }
 
 // Numeric identifiers of any length, by value: fewer significant digits is
-// smaller, then digit by digit; equal values (build parts may be written
-// "07" and "7") by their written length.
-std::strong_ordering compare_numeric(std::string_view a, std::string_view b) {
+// smaller, then digit by digit. Build parts may be written "07" and "7",
+// which are the same value.
+std::weak_ordering compare_numeric(std::string_view a, std::string_view b) {
   std::string_view sa = a.substr(std::min(a.find_first_not_of('0'), a.size()));
   std::string_view sb = b.substr(std::min(b.find_first_not_of('0'), b.size()));
   if (auto c = sa.size() <=> sb.size(); c != 0) return c;
-  if (auto c = sa.compare(sb) <=> 0; c != 0) return c;
-  return a.size() <=> b.size();
+  return sa.compare(sb) <=> 0;
 }
 
-std::strong_ordering compare_identifier(std::string_view a, std::string_view b) {
+std::weak_ordering compare_identifier(std::string_view a, std::string_view b) {
   bool numeric_a = is_numeric(a), numeric_b = is_numeric(b);
   if (numeric_a && numeric_b) return compare_numeric(a, b);
-  if (numeric_a != numeric_b) return numeric_a ? std::strong_ordering::less : std::strong_ordering::greater;
+  if (numeric_a != numeric_b) return numeric_a ? std::weak_ordering::less : std::weak_ordering::greater;
   return a.compare(b) <=> 0;
 }
 
-std::strong_ordering compare_identifiers(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+std::weak_ordering compare_identifiers(const std::vector<std::string>& a, const std::vector<std::string>& b) {
   std::size_t common = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < common; ++i) {
     if (auto c = compare_identifier(a[i], b[i]); c != 0) return c;
@@ -128,12 +127,12 @@ std::string SemVer::to_string() const {
   return text;
 }
 
-std::strong_ordering operator<=>(const SemVer& a, const SemVer& b) {
+std::weak_ordering operator<=>(const SemVer& a, const SemVer& b) {
   if (auto c = a.major <=> b.major; c != 0) return c;
   if (auto c = a.minor <=> b.minor; c != 0) return c;
   if (auto c = a.patch <=> b.patch; c != 0) return c;
   if (a.pre_release.empty() != b.pre_release.empty()) {
-    return a.pre_release.empty() ? std::strong_ordering::greater : std::strong_ordering::less;
+    return a.pre_release.empty() ? std::weak_ordering::greater : std::weak_ordering::less;
   }
   if (auto c = compare_identifiers(a.pre_release, b.pre_release); c != 0) return c;
   // An empty build list is the shortest run and so the lowest.

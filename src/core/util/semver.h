@@ -31,7 +31,8 @@ struct SemVer {
   // and below alphanumeric ones, alphanumeric ones in ASCII order, a shorter
   // run of equal identifiers first; then the build part the same way, a
   // missing build part lowest. So 2.2.4 < 2.2.4+7 and 2.2.4-rc.1 < 2.2.4.
-  friend std::strong_ordering operator<=>(const SemVer& a, const SemVer& b);
+  // Equal versions may be written differently (2.2.4+01 and 2.2.4+1).
+  friend std::weak_ordering operator<=>(const SemVer& a, const SemVer& b);
   friend bool operator==(const SemVer& a, const SemVer& b) { return (a <=> b) == 0; }
 };
 

@@ -1,5 +1,6 @@
 #include "core/util/utf8.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace ulmix {
@@ -75,6 +76,14 @@ std::size_t last_code_point_size(std::string_view valid_text) {
     if ((byte & 0xC0) != 0x80) break;
   }
   return size;
+}
+
+std::string_view utf8_prefix(std::string_view valid_text, std::size_t code_points) {
+  std::size_t size = 0;
+  for (std::size_t taken = 0; taken < code_points && size < valid_text.size(); ++taken) {
+    size = std::min(valid_text.size(), size + utf8_sequence_length(valid_text[size]));
+  }
+  return valid_text.substr(0, size);
 }
 
 }  // namespace ulmix

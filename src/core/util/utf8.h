@@ -1,7 +1,7 @@
 #pragma once
 // UTF-8 helpers for text that arrives from outside (the command line, a
-// hand-off line): a validity check, a lossy repair, and the byte lengths of
-// a code point.
+// hand-off line): a validity check, a lossy repair, the byte lengths of a
+// code point and the text's first code points.
 
 #include <cstddef>
 #include <string>
@@ -27,5 +27,9 @@ constexpr std::size_t utf8_sequence_length(char lead) {
 
 // Length in bytes of the code point that ends valid UTF-8 text; 0 for empty.
 std::size_t last_code_point_size(std::string_view valid_text);
+
+// The first `code_points` code points of valid UTF-8 text (all of it when it
+// has no more).
+std::string_view utf8_prefix(std::string_view valid_text, std::size_t code_points);
 
 }  // namespace ulmix
