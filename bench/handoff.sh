@@ -47,4 +47,4 @@ peer=$(median "$peer_times")
 echo "libraries of the host's executable: $(ldd "$build/src/host/ulmix" | awk '{print $1}' | tr '\n' ' ')"
 echo "second start of the host: median ${host} us over $runs runs"
 echo "minimal C peer:           median ${peer} us over $runs runs"
-awk -v h="$host" -v p="$peer" 'BEGIN {printf "ratio host/peer: %.2f (target at most 3)\n", h / p}'
+awk -v h="$host" -v p="$peer" 'BEGIN {printf "ratio host/peer: %.2f (target at most 1.2)\n", h / p}'

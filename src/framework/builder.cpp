@@ -1,6 +1,6 @@
 #include "framework/builder.h"
 
-#include "framework/platform_module.h"
+#include "framework/modules.h"
 
 namespace ulmix::framework {
 
@@ -10,9 +10,8 @@ Result<Builder> Builder::create_default() {
   return Builder(std::move(*key));
 }
 
-Builder::Builder(ulmix::InvokeKey key) : invoke_key_(std::move(key)), platform_loader_([] {
-  return load_platform_module();
-}) {}
+Builder::Builder(ulmix::InvokeKey key)
+    : invoke_key_(std::move(key)), platform_loader_(load_platform_module), network_loader_(load_network_module) {}
 
 Builder::Builder(Builder&&) noexcept = default;
 Builder& Builder::operator=(Builder&&) noexcept = default;
@@ -50,6 +49,11 @@ Builder& Builder::bridge(BridgeFactory factory) {
 
 Builder& Builder::platform(PlatformLoader loader) {
   platform_loader_ = std::move(loader);
+  return *this;
+}
+
+Builder& Builder::network(NetworkLoader loader) {
+  network_loader_ = std::move(loader);
   return *this;
 }
 

@@ -12,6 +12,7 @@
 #include "framework/app.h"
 #include "framework/bridge.h"
 #include "framework/handlers.h"
+#include "framework/network.h"
 #include "framework/platform.h"
 #include "framework/plugin.h"
 #include "framework/tray.h"
@@ -20,7 +21,7 @@
 namespace ulmix::framework {
 
 // Where run gets the desktop from; by default the backend module next to
-// the executable (platform_module.h). Tests give a fake.
+// the executable (modules.h). Tests give a fake.
 using PlatformLoader = std::function<Result<std::unique_ptr<Platform>>()>;
 
 class Builder {
@@ -37,6 +38,9 @@ class Builder {
   Builder& setup(SetupRoutine routine);
   Builder& bridge(BridgeFactory factory);
   Builder& platform(PlatformLoader loader);
+  // Where the network backend comes from, once something first needs it;
+  // by default the module next to the executable (modules.h).
+  Builder& network(NetworkLoader loader);
 
   // Starts the application on the calling thread, which must be the
   // process's first thread, and runs its event loop. Returns only with an
@@ -58,6 +62,7 @@ class Builder {
   SetupRoutine setup_;
   BridgeFactory bridge_;
   PlatformLoader platform_loader_;
+  NetworkLoader network_loader_;
 };
 
 }  // namespace ulmix::framework

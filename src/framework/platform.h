@@ -4,7 +4,7 @@
 // registration and message boxes. The framework is portable and knows the
 // desktop only through these interfaces; the GTK/WebKitGTK backend in
 // src/platform/linux implements them and is built as a loadable module
-// (platform_module.h) so that the executable itself links no GUI library.
+// (modules.h) so that the executable itself links no GUI library.
 //
 // Rules for implementers (the module and the executable may carry separate
 // copies of the C++ runtime):

@@ -27,6 +27,7 @@ Error Builder::run(Context context) && {
   auto runtime = std::make_shared<Runtime>(std::move(*platform), shared_context,
                                            shared_context->config.app_identifier);
   runtime->set_window_handlers(std::move(window_handlers_));
+  runtime->set_network_loader(std::move(network_loader_));
   AppHandle app = runtime->handle();
 
   // The configured windows.

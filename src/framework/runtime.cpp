@@ -279,6 +279,14 @@ void Runtime::listen(std::string event, std::function<void(const nlohmann::order
   listeners_.emplace(std::move(event), std::move(listener));
 }
 
+Result<Network*> Runtime::network() {
+  std::call_once(network_loaded_, [this] {
+    if (network_loader_) network_ = network_loader_();
+  });
+  if (!network_) return network_.error();
+  return network_->get();
+}
+
 void Runtime::spawn(std::function<void()> task) {
   std::lock_guard lock(pool_mutex_);
   if (!pool_) pool_ = std::make_unique<TaskPool>(worker_threads);

@@ -19,6 +19,7 @@
 #include "framework/bridge.h"
 #include "framework/event_loop.h"
 #include "framework/handlers.h"
+#include "framework/network.h"
 #include "framework/own_threads.h"
 #include "framework/platform.h"
 #include "framework/plugin.h"
@@ -95,6 +96,11 @@ class Runtime : public EventLoop, public std::enable_shared_from_this<Runtime> {
   // Threads of their own for tasks that wait on the network without end.
   OwnThreads& own_threads() { return own_threads_; }
 
+  // The network backend, loaded by the first call (any thread); the error
+  // says why it cannot be, at this call and every later one.
+  Result<Network*> network();
+  void set_network_loader(NetworkLoader loader) { network_loader_ = std::move(loader); }
+
  protected:
   bool queue(std::function<void()> work) override;
 
@@ -129,6 +135,11 @@ class Runtime : public EventLoop, public std::enable_shared_from_this<Runtime> {
   std::vector<std::unique_ptr<Plugin>> plugins_;
   std::unique_ptr<Bridge> bridge_;
   std::unique_ptr<NativeTray> tray_;
+
+  // Before the threads that use it, so that it outlives them.
+  std::once_flag network_loaded_;
+  NetworkLoader network_loader_;
+  Result<std::unique_ptr<Network>> network_ = Error{"no network backend is given"};
 
   std::mutex pool_mutex_;
   std::unique_ptr<TaskPool> pool_;

@@ -3,8 +3,6 @@
 #include <cstdlib>
 
 #include "core/config/context.h"
-#include "core/update/curl_update_http.h"
-#include "core/update/signature.h"
 #include "core/update/update_check.h"
 #include "core/update/update_events.h"
 #include "core/util/command_line.h"
@@ -30,19 +28,21 @@ update::UpdateCheckSettings check_settings(const Context& context) {
 }
 
 void run_update_check(const AppHandle& app) {
-  update::CurlUpdateHttp http([](const char* name) { return std::getenv(name); });
-  update::UpdateCheckParts parts;
-  parts.http = &http;
-  parts.ask = [&app](const std::string& title, const std::string& text) {
+  auto network = app.runtime()->network();
+  if (!network) {
+    app.emit(update::update_status_event, update::error_payload(network.error().message));
+    return;
+  }
+  UpdateHooks hooks;
+  hooks.ask = [&app](const std::string& title, const std::string& text) {
     MessageDialog dialog{title, text, MessageDialogKind::info, MessageDialogButtons::yes_no};
     // A loop that no longer runs cannot ask: no answer is No.
     Result<bool> answer = ask_user(app, app.get_window("main"), std::move(dialog));
     return answer.ok() && *answer;
   };
-  parts.emit = [&app](std::string_view event, const nlohmann::ordered_json& payload) { app.emit(event, payload); };
-  parts.verify = update::verify_update_signature;
-  parts.install = update::install_update;
-  update::run_update_check(check_settings(app.context()), parts);
+  hooks.emit = [&app](std::string_view event, const nlohmann::ordered_json& payload) { app.emit(event, payload); };
+  hooks.end_process = [&app](int code) { app.exit(code); };
+  (*network)->run_update_check(check_settings(app.context()), hooks);
 }
 
 // A thread of its own: the check waits on the update host and on the user
@@ -57,7 +57,6 @@ void start_update_check(const AppHandle& app) {
 void arm_update_checks(const AppHandle& app) {
   const HostConfig& config = app.context().config;
   if (!config.updater_active || !config.updater_dialog) return;
-  update::init_update_http();
   start_update_check(app);
   app.listen(std::string(update::update_request_event),
              [app](const nlohmann::ordered_json&) { start_update_check(app); });

@@ -1,4 +1,4 @@
-#include "core/http/web_request.h"
+#include "core/requests/web_request.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "core/http/curl_handle.h"
+#include "core/requests/curl_handle.h"
 #include "core/update/proxy_environment.h"
 
 namespace ulmix::update {

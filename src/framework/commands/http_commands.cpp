@@ -10,7 +10,8 @@
 #include "core/util/ascii.h"
 #include "core/config/context.h"
 #include "core/bridge/http_scope.h"
-#include "core/http/web_request.h"
+#include "core/requests/web_request.h"
+#include "framework/runtime.h"
 
 namespace ulmix::framework {
 namespace {
@@ -196,7 +197,7 @@ void add_http_commands(ModuleTable& table, const AppHandle& app) {
     if (!clients->drop(*id)) return no_client(*id);
     return json(nullptr);
   });
-  table.add("Http", "httpRequest", [clients, scope](const ModuleCommand& command) -> CommandResult {
+  table.add("Http", "httpRequest", [app, clients, scope](const ModuleCommand& command) -> CommandResult {
     auto id = u64_field(command.message, "client", "message");
     if (!id) return id.error();
     auto options = object_field(command.message, "options", "message");
@@ -210,7 +211,9 @@ void add_http_commands(ModuleTable& table, const AppHandle& app) {
     auto request = read_request(**options, scope);
     if (!request) return request.error();
     if (!clients->exists(*id)) return no_client(*id);
-    auto response = perform_web_request(*request);
+    auto network = app.runtime()->network();
+    if (!network) return network.error();
+    auto response = (*network)->perform_web_request(*request);
     if (!response) return response.error();
     return response_value(*response, type);
   });

@@ -1,4 +1,4 @@
-#include "core/http/curl_handle.h"
+#include "core/requests/curl_handle.h"
 
 #include <mutex>
 

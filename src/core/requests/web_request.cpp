@@ -1,8 +1,8 @@
-#include "core/http/web_request.h"
+#include "core/requests/web_request.h"
 
 #include <string_view>
 
-#include "core/http/curl_handle.h"
+#include "core/requests/curl_handle.h"
 
 namespace ulmix {
 namespace {
