@@ -208,7 +208,8 @@ TEST(HttpServer, ABusyConnectionMakesRoomOnceTheAnswerItIsOnIsOut) {
   HttpServerOptions options;
   options.max_connections = 1;
   ServingServer server(options, [](std::string_view path) {
-    if (path == "/slow") std::this_thread::sleep_for(500ms);
+    // Long past the accept thread's next look at the waiting client.
+    if (path == "/slow") std::this_thread::sleep_for(1000ms);
     return hello(path);
   });
   const std::uint16_t port = server.port();
@@ -240,7 +241,9 @@ class BusyClient {
     if (thread_.joinable()) thread_.join();
   }
 
-  int connections() const { return connections_; }
+  // Connections the server closed, counted while this client still holds
+  // the socket, so before the server can give its slot to another.
+  int closed() const { return closed_; }
   int answers() const { return answers_; }
   // Connections that ended in the middle of an answer, or went unanswered
   // for the client's whole time-out.
@@ -250,7 +253,6 @@ class BusyClient {
   void run(std::stop_token stop, std::uint16_t port) {
     while (!stop.stop_requested()) {
       TestClient client(port);
-      ++connections_;
       while (!stop.stop_requested()) {
         client.send(request);
         if (client.read_response()) {
@@ -258,12 +260,13 @@ class BusyClient {
           continue;
         }
         if (!client.closed_silently(0ms) && !stop.stop_requested()) ++cut_off_;
+        ++closed_;
         break;
       }
     }
   }
 
-  std::atomic<int> connections_{0};
+  std::atomic<int> closed_{0};
   std::atomic<int> answers_{0};
   std::atomic<int> cut_off_{0};
   std::jthread thread_;
@@ -285,7 +288,7 @@ TEST(HttpServer, BusyClientsInEverySlotMakeRoomForANewOne) {
   auto response = next.read_response();
   ASSERT_TRUE(response) << "busy clients kept a new one out";
   EXPECT_EQ(response->body, "hello /x");
-  EXPECT_GE(busy.front()->connections(), 2) << "the connection open longest was not the one closed";
+  EXPECT_GE(busy.front()->closed(), 1) << "the connection open longest was not the one closed";
   // Room is made fairly among the busy ones too, and always between answers.
   std::this_thread::sleep_for(300ms);
   for (std::size_t i = 0; i < busy.size(); ++i) {
