@@ -4,7 +4,10 @@
 #    nginx with one worker serving the same decoded files from a temporary root;
 #  - a ~600 KB stylesheet, against the rate at which that entry can be decoded
 #    on one thread (the server decodes every request anew): as every request
-#    must decode it (4,096-byte buffers), and with Brotli's one-shot decoder.
+#    must decode it (4,096-byte buffers), and with Brotli's one-shot decoder;
+#  - the time a new client waits for "/" while wrk's 256 kept-alive
+#    connections, as many as the server has slots, never stop asking for it
+#    (the window's page loads under such a load), against nginx's.
 # Usage: bench/http.sh [build folder] [seconds per wrk run]   (default build/, 10)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -84,6 +87,25 @@ small_nginx=$(rate "http://localhost:$nginx_port/")
 large_ours=$(rate "http://localhost:$ours$large")
 read -r decode_limit one_shot stored decoded < <("$work/decode_limit" "$large" 5)
 
+# "median longest" in ms of 20 new clients' requests for the URL, one after
+# another, while 256 busy connections ask for it too.
+new_client_wait() {
+  wrk -t2 -c256 -d600s "$1" >/dev/null 2>&1 &
+  local load=$!
+  pids+=("$load")
+  sleep 2
+  for _ in $(seq 20); do
+    curl -q -s -o /dev/null --max-time 30 -w '%{time_total}\n' "$1" || true
+    sleep 0.1
+  done | sort -n | awk '{ t[NR] = $1 * 1000 } END { printf "%.2f %.2f\n", t[int((NR + 1) / 2)], t[NR] }'
+  kill "$load" 2>/dev/null || true
+  wait "$load" 2>/dev/null || true
+}
+new_client_wait "http://localhost:$ours/" >"$work/busy.ours"
+new_client_wait "http://localhost:$nginx_port/" >"$work/busy.nginx"
+read -r busy_ours busy_ours_max <"$work/busy.ours"
+read -r busy_nginx busy_nginx_max <"$work/busy.nginx"
+
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 echo "small page / (756 bytes), wrk 64 connections, ${seconds}s each:"
 echo "  ulmix asset server  $small_ours req/s"
@@ -95,3 +117,7 @@ echo "  decoding limit      $decode_limit decodes/s on one thread, 4,096-byte bu
 echo "  ratio               $(ratio "$large_ours" "$decode_limit")x (target >= 0.9x)"
 echo "  one-shot Brotli     $one_shot decodes/s on one thread into one buffer"
 echo "  ratio               $(ratio "$large_ours" "$one_shot")x"
+echo "a new client's request for / while 256 kept-alive connections keep asking (20 one after another):"
+echo "  ulmix asset server  median $busy_ours ms, longest $busy_ours_max ms (target < 1000 ms)"
+echo "  nginx, one worker   median $busy_nginx ms, longest $busy_nginx_max ms"
+echo "  ratio               $(ratio "$busy_ours" "$busy_nginx")x (medians)"

@@ -282,6 +282,8 @@ TEST_F(AssetServer, MalformedRequestsGet400AndAClose) {
       "GET / HTTP/1.1\r\n Folded: x\r\n\r\n",
       "POST / HTTP/1.1\r\nContent-Length: x\r\n\r\n",
       "POST / HTTP/1.1\r\nTransfer-Encoding: gzip\r\n\r\n",
+      "GET /\xC3\xA9 HTTP/1.1\r\n\r\n",
+      "GET /?q=\xFF HTTP/1.1\r\nHost: x\r\n\r\n",
   };
   for (const std::string& head : heads) {
     SCOPED_TRACE(head);
@@ -303,7 +305,6 @@ TEST_F(AssetServer, BrokenHeadsCloseWithoutAnAnswer) {
     bool half_close;
   };
   const Case cases[] = {
-      {"non-ASCII target", "GET /\xC3\xA9 HTTP/1.1\r\n\r\n", false},
       {"non-ASCII header", "GET / HTTP/1.1\r\nX: \xFF\r\n\r\n", false},
       {"line beyond the bound", "GET /" + std::string(100 * 1024, 'a') + " HTTP/1.1\r\n\r\n", false},
       {"header beyond the bound", "GET / HTTP/1.1\r\nX: " + std::string(100 * 1024, 'a') + "\r\n\r\n", false},
@@ -331,10 +332,22 @@ TEST_F(AssetServer, BrokenHeadsCloseWithoutAnAnswer) {
 
 TEST_F(AssetServer, EarlierAnswersGoOutBeforeABrokenHeadCloses) {
   TestClient client(port_);
-  client.send(get("/") + "GET /\xFF HTTP/1.1\r\n\r\n");
+  client.send(get("/") + "GET / HTTP/1.1\r\nX: \xFF\r\n\r\n");
   auto response = client.read_response();
   ASSERT_TRUE(response);
   EXPECT_EQ(response->body, portal_);
+  EXPECT_TRUE(client.closed_silently());
+}
+
+TEST_F(AssetServer, EarlierAnswersGoOutBeforeTheBadRequestOfANonAsciiRequestLine) {
+  TestClient client(port_);
+  client.send(get("/") + "GET /\xFF HTTP/1.1\r\n\r\n" + get("/"));
+  auto response = client.read_response();
+  ASSERT_TRUE(response);
+  EXPECT_EQ(response->body, portal_);
+  auto refused = client.read_response();
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status_line, "HTTP/1.1 400 Bad Request");
   EXPECT_TRUE(client.closed_silently());
 }
 

@@ -129,16 +129,37 @@ TEST(HeadParser, LineEndsOnlyAtCrLf) {
   EXPECT_EQ(parse("GET / HTTP/1.1\r\n\n\r\n").state, HeadParser::State::incomplete);
 }
 
-TEST(HeadParser, NonAsciiByteBreaksTheHead) {
+TEST(HeadParser, NonAsciiByteInAHeaderLineBreaksTheHead) {
   const std::string heads[] = {
-      "GET /\xC3\xA9 HTTP/1.1\r\n\r\n",
       "GET / HTTP/1.1\r\nX: \x80\r\n\r\n",
-      "\xFF",
       "GET / HTTP/1.1\r\n\xE2",
+      "GET / HTTP/2.0\r\nHost: x\r\nX: \xC3\xA9\r\n\r\n",
   };
   for (const std::string& head : heads) {
     SCOPED_TRACE(head);
     EXPECT_EQ(parse(head).state, HeadParser::State::broken);
+  }
+}
+
+TEST(HeadParser, NonAsciiByteInTheRequestLineIsABadRequestAtThatByte) {
+  struct Case {
+    std::string bytes;
+    std::string rest;  // what follows the byte
+  };
+  const Case cases[] = {
+      {"GET /\xC3\xA9 HTTP/1.1\r\n\r\n", "\xA9 HTTP/1.1\r\n\r\n"},
+      {"GET /a?q=\x80 HTTP/1.1\r\nHost: x\r\n\r\n", " HTTP/1.1\r\nHost: x\r\n\r\n"},
+      {"GET / HTTP/1.1\xFF", ""},
+      {"\xFF", ""},
+      // no end of line or head has come yet
+      {"G\xC3", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    Parsed parsed = parse(c.bytes);
+    ASSERT_EQ(parsed.state, HeadParser::State::complete);
+    EXPECT_EQ(parsed.verdict, HeadVerdict::bad_request);
+    EXPECT_EQ(parsed.rest, c.rest);
   }
 }
 
@@ -186,6 +207,7 @@ TEST(HeadParser, ResultDoesNotDependOnHowReadsSplit) {
       "GET / HTTP/1.1\r\nBad Header\r\n\r\n",
       "\r\nGET / HTTP/1.1\r\n\r\n",
       "GET / HTTP/1.1\r\nX: \xC3\xA9\r\n\r\n",
+      "GET /\xC3\xA9 HTTP/1.1\r\n\r\n",
       "GET / HTTP/1.1\r\nHost: x\r\n",
   };
   for (const std::string& stream : streams) {

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -201,6 +202,104 @@ TEST(HttpServer, ConnectionsThatWaitOnTheirClientsMakeRoomForANewOne) {
   EXPECT_EQ(response->body, "hello /x");
   // The one that waited longest went first.
   EXPECT_TRUE(silent.closed_silently(100ms));
+}
+
+TEST(HttpServer, ABusyConnectionMakesRoomOnceTheAnswerItIsOnIsOut) {
+  HttpServerOptions options;
+  options.max_connections = 1;
+  ServingServer server(options, [](std::string_view path) {
+    // Long past the accept thread's next look at the waiting client.
+    if (path == "/slow") std::this_thread::sleep_for(1000ms);
+    return hello(path);
+  });
+  const std::uint16_t port = server.port();
+  TestClient busy(port);
+  busy.send("GET /slow HTTP/1.1\r\n\r\n");
+  std::this_thread::sleep_for(100ms);  // its request is with the serving thread
+  TestClient next(port);
+  next.send(request);
+  auto slow = busy.read_response();
+  ASSERT_TRUE(slow) << "the answer in progress was cut off";
+  EXPECT_EQ(slow->body, "hello /slow");
+  // A busy client asks again at once; the connection is closed instead.
+  busy.send(request);
+  EXPECT_TRUE(busy.closed_silently()) << "the busy connection kept its slot";
+  auto answered = next.read_response();
+  ASSERT_TRUE(answered);
+  EXPECT_EQ(answered->body, "hello /x");
+}
+
+// One client that keeps a kept-alive connection busy on a thread of its
+// own: the next request as soon as an answer is in, a new connection when
+// the server closes this one.
+class BusyClient {
+ public:
+  explicit BusyClient(std::uint16_t port) : thread_([this, port](std::stop_token stop) { run(stop, port); }) {}
+
+  void stop() {
+    thread_.request_stop();
+    if (thread_.joinable()) thread_.join();
+  }
+
+  // Connections the server closed, counted while this client still holds
+  // the socket, so before the server can give its slot to another.
+  int closed() const { return closed_; }
+  int answers() const { return answers_; }
+  // Connections that ended in the middle of an answer, or went unanswered
+  // for the client's whole time-out.
+  int cut_off() const { return cut_off_; }
+
+ private:
+  void run(std::stop_token stop, std::uint16_t port) {
+    while (!stop.stop_requested()) {
+      TestClient client(port);
+      while (!stop.stop_requested()) {
+        client.send(request);
+        if (client.read_response()) {
+          ++answers_;
+          continue;
+        }
+        if (!client.closed_silently(0ms) && !stop.stop_requested()) ++cut_off_;
+        ++closed_;
+        break;
+      }
+    }
+  }
+
+  std::atomic<int> closed_{0};
+  std::atomic<int> answers_{0};
+  std::atomic<int> cut_off_{0};
+  std::jthread thread_;
+};
+
+TEST(HttpServer, BusyClientsInEverySlotMakeRoomForANewOne) {
+  HttpServerOptions options;
+  options.max_connections = 4;
+  ServingServer server(options, hello);
+  const std::uint16_t port = server.port();
+  std::vector<std::unique_ptr<BusyClient>> busy;
+  for (std::size_t i = 0; i < options.max_connections; ++i) {
+    busy.push_back(std::make_unique<BusyClient>(port));
+    // Each in turn, so that the first is the one open longest.
+    while (busy.back()->answers() == 0) std::this_thread::sleep_for(1ms);
+  }
+  TestClient next(port);
+  next.send(request);
+  auto response = next.read_response();
+  ASSERT_TRUE(response) << "busy clients kept a new one out";
+  EXPECT_EQ(response->body, "hello /x");
+  EXPECT_GE(busy.front()->closed(), 1) << "the connection open longest was not the one closed";
+  // Room is made fairly among the busy ones too, and always between answers.
+  std::this_thread::sleep_for(300ms);
+  for (std::size_t i = 0; i < busy.size(); ++i) {
+    const int answers = busy[i]->answers();
+    for (int wait = 0; wait < 500 && busy[i]->answers() == answers; ++wait) std::this_thread::sleep_for(10ms);
+    EXPECT_GT(busy[i]->answers(), answers) << "busy client " << i << " is no longer served";
+  }
+  for (std::size_t i = 0; i < busy.size(); ++i) {
+    busy[i]->stop();
+    EXPECT_EQ(busy[i]->cut_off(), 0) << "busy client " << i;
+  }
 }
 
 TEST(HttpServer, NoAnswerFromTheHandlerIsAnEmpty500) {

@@ -20,7 +20,7 @@ using Wait = HttpConnection::Wait;
 
 constexpr std::size_t max_lingering_bytes = 1024 * 1024;
 
-enum class Received { data, closed, timed_out };
+enum class Received { data, closed, timed_out, retired };
 
 // When a transfer that began at `start` and has moved `done` bytes, the
 // last of them at `last`, has been too slow: after a grace time it must
@@ -67,6 +67,8 @@ class ClientSession {
       parser_.consume();
       queue_.push(std::move(request));
       if (!keep_open || !skip_body(*framing)) break;
+      // Retired: this request's answer is the connection's last.
+      if (connection_->retiring()) break;
     }
     finish();
   }
@@ -100,13 +102,19 @@ class ClientSession {
   }
 
   // Reads on; meanwhile writes what the serving thread left of an answer.
-  Received receive(std::size_t& got, Clock::time_point deadline) {
+  // Between two requests, a retirement ends the wait while an answer is
+  // still due, which is then the last; with none due, the next request
+  // still gets one.
+  Received receive(std::size_t& got, Clock::time_point deadline, bool between_requests = false) {
     while (true) {
       switch (wait_for(connection_->fd(), POLLIN, connection_->wake_fd(), deadline)) {
         case Ready::timed_out: return Received::timed_out;
         case Ready::wake:
           connection_->clear_wake();
           if (!write_rest(connection_->take_rest())) return Received::closed;
+          if (between_requests && connection_->retiring() && connection_->answer_due()) {
+            return Received::retired;
+          }
           continue;
         case Ready::socket: break;
       }
@@ -129,9 +137,10 @@ class ClientSession {
     return write_rest(std::move(rest));
   }
 
-  // False when the connection is to close without an answer. While an
-  // answer is still due the client has reason to be silent, so the time
-  // for the head only runs once it is out.
+  // False when the connection is to close without an answer, or is retired
+  // before its next request has begun. While an answer is still due the
+  // client has reason to be silent, so the time for the head only runs
+  // once it is out.
   bool read_head() {
     connection_->set_wait(Wait::client);
     Clock::time_point latest = Clock::now() + timings_.idle;
@@ -146,12 +155,13 @@ class ClientSession {
       if (queue_.ended()) return false;
       const bool started = !parser_.buffer().empty();
       std::size_t got = 0;
-      switch (receive(got, deadline)) {
+      switch (receive(got, deadline, !started)) {
         case Received::data:
           parser_.buffer().append(chunk_, got);
           if (!started) deadline = std::min(latest, Clock::now() + timings_.head);
           break;
-        case Received::closed: return false;
+        case Received::closed:
+        case Received::retired: return false;
         case Received::timed_out:
           if (!connection_->answer_due()) return false;
           latest = Clock::now() + timings_.idle;

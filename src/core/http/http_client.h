@@ -1,8 +1,9 @@
 #pragma once
 // The work of one connection thread: read the requests of one client, queue
 // each complete one for the serving thread, write the answer it hands back,
-// and close when the client or the requests say so. Every wait on the
-// client has a deadline, so a client can hold no more than its own thread.
+// and close when the client or the requests say so, or between two requests
+// once the server retires the connection. Every wait on the client has a
+// deadline, so a client can hold no more than its own thread.
 
 #include <chrono>
 #include <cstddef>

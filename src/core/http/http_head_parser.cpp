@@ -71,6 +71,10 @@ HeadParser::State HeadParser::advance() {
   const std::size_t size = buffer_.size();
   for (std::size_t i = scanned_; i < size; ++i) {
     const auto byte = static_cast<unsigned char>(buffer_[i]);
+    if (byte >= 0x80 && lines_ == 0) {  // nothing that follows can mend the request line
+      end_as_bad_request(i + 1);
+      return state_ = State::complete;
+    }
     if (byte >= 0x80 || i + 1 > limits_.max_head) return state_ = State::broken;
     if (byte == '\n' && i > line_start_ && buffer_[i - 1] == '\r') {
       const std::size_t length = i - 1 - line_start_;
@@ -91,12 +95,14 @@ HeadParser::State HeadParser::advance() {
   return state_;
 }
 
-void HeadParser::finish_head(std::size_t end) {
+void HeadParser::end_as_bad_request(std::size_t end) {
   head_end_ = end;
-  head_.headers.clear();
-  head_.method = head_.target = {};
-  head_.version = HttpVersion::http_1_1;
+  head_ = RequestHead{};
   verdict_ = HeadVerdict::bad_request;
+}
+
+void HeadParser::finish_head(std::size_t end) {
+  end_as_bad_request(end);  // until its lines parse
 
   const std::string_view all(buffer_.data(), end);
   std::size_t line_end = all.find("\r\n");

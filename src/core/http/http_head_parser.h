@@ -1,7 +1,9 @@
 #pragma once
 // Reads one HTTP/1.x request head out of the bytes a connection has received,
 // however the reads split them: lines end in CR LF only, every byte is ASCII,
-// and the head ends at the first empty line.
+// and the head ends at the first empty line. A request line with a byte above
+// 0x7F is a bad request at that byte; such a byte in a later line breaks the
+// head.
 
 #include <cstddef>
 #include <optional>
@@ -49,7 +51,7 @@ class HeadParser {
   enum class State {
     incomplete,  // more bytes are needed
     complete,    // head() and verdict() tell what arrived
-    broken,      // a non-ASCII byte or a bound exceeded: close without an answer
+    broken,      // a non-ASCII header line or a bound exceeded: close without an answer
   };
 
   explicit HeadParser(HeadLimits limits = {}) : limits_(limits) {}
@@ -70,6 +72,8 @@ class HeadParser {
 
  private:
   void finish_head(std::size_t end);
+  // The head ends at `end` as a bad request, whatever else it holds.
+  void end_as_bad_request(std::size_t end);
 
   HeadLimits limits_;
   std::string buffer_;

@@ -69,9 +69,13 @@ int HttpConnection::deliver(EncodedAnswer answer) {
     std::lock_guard lock(mutex_);
     answer_ = std::move(answer);
   }
+  wake();
+  return 0;
+}
+
+void HttpConnection::wake() {
   const std::uint64_t one = 1;
   (void)!::write(wake_fd_.get(), &one, sizeof one);
-  return 0;
 }
 
 std::optional<EncodedAnswer> HttpConnection::finish_answer() {
@@ -98,6 +102,12 @@ void HttpConnection::clear_wake() const {
 void HttpConnection::close_early() {
   mark_gone();
   ::shutdown(fd_.get(), SHUT_RDWR);
+}
+
+void HttpConnection::retire() {
+  // Set before the wake, so that a thread the wake finds sees it.
+  retiring_.store(true, std::memory_order_release);
+  wake();
 }
 
 void HttpConnection::set_wait(Wait wait) {

@@ -70,8 +70,8 @@ class HttpConnection {
   bool answer_due();
   // What is left to write, without waiting.
   std::optional<EncodedAnswer> take_rest();
-  // Readable when an answer's rest waits to be written; -1 when it could
-  // not be made.
+  // Readable when an answer's rest waits to be written or the connection
+  // is retired; -1 when it could not be made.
   int wake_fd() const { return wake_fd_.get(); }
   void clear_wake() const;
 
@@ -81,6 +81,11 @@ class HttpConnection {
   // Marks it gone and shuts the socket, which wakes its thread wherever it
   // waits on the client.
   void close_early();
+  // Closes it at its next request boundary: the answer to the request it
+  // is on (the next one, when it is on none) goes out whole, and no further
+  // request is read. Wakes its thread when it waits for a request.
+  void retire();
+  bool retiring() const { return retiring_.load(std::memory_order_acquire); }
 
   void set_wait(Wait wait);
   Wait wait() const { return wait_.load(std::memory_order_acquire); }
@@ -92,6 +97,7 @@ class HttpConnection {
   friend class QueuedRequest;
   void begin_request();
   void end_request();
+  void wake();
 
   UniqueFd fd_;
   UniqueFd wake_fd_;
@@ -100,6 +106,7 @@ class HttpConnection {
   bool pending_ = false;
   std::optional<EncodedAnswer> answer_;
   std::atomic<bool> gone_{false};
+  std::atomic<bool> retiring_{false};
   std::atomic<Wait> wait_{Wait::client};
   std::atomic<Clock::rep> waiting_since_{Clock::now().time_since_epoch().count()};
 };

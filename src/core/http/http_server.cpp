@@ -46,8 +46,8 @@ struct HttpServer::State {
   HttpServerOptions options;
   RequestQueue queue;
   std::counting_semaphore<> slots;
-  // Every open connection, for the accept thread to choose one to close
-  // when all slots are taken, and for a stop to close them all.
+  // Every open connection, oldest first, for the accept thread to choose
+  // one to close when all slots are taken, and for a stop to close them all.
   std::mutex connections_mutex;
   std::list<ConnectionThread> connections;
   // Threads whose connection has ended, to be joined by the accept thread
@@ -62,7 +62,8 @@ constexpr std::string_view version_not_supported_text = "This server only suppor
 // How long a connection must have waited on its client before it may be
 // closed to make room for a new one.
 constexpr std::chrono::milliseconds eviction_age{1000};
-// How often a full server looks again for a free slot or a connection to close.
+// How often a full server looks again for a free slot or a connection to
+// close; at most one busy connection is retired each time.
 constexpr std::chrono::milliseconds full_recheck{50};
 
 // On Linux, accept() passes on errors of the pending connection itself; they
@@ -110,15 +111,31 @@ bool close_longest_waiting(HttpServer::State& state) {
   return true;
 }
 
+// Retires the connection open longest that is not retiring yet: it closes
+// once the answer it is on has gone out, which a busy client's connection
+// reaches within a turn or two of the serving thread.
+void retire_longest_open(HttpServer::State& state) {
+  std::lock_guard lock(state.connections_mutex);
+  for (const auto& [connection, thread] : state.connections) {
+    if (connection->gone() || connection->retiring()) continue;
+    connection->retire();
+    return;
+  }
+}
+
 // A slot for the next client. With every slot taken and a client waiting,
-// the longest-waiting connection gives up its slot, so that clients that
-// hold connections open cannot keep others out. False once the queue ended.
+// the longest-waiting connection gives up its slot at once, else the oldest
+// at its next request boundary, so that clients that hold connections open,
+// idle or busy, cannot keep others out. False once the queue ended.
 bool take_slot(HttpServer::State& state) {
   while (!state.slots.try_acquire()) {
     if (state.queue.ended()) return false;
-    if (client_waiting(state.listener.get()) && close_longest_waiting(state)) {
-      state.slots.acquire();
-      break;
+    if (client_waiting(state.listener.get())) {
+      if (close_longest_waiting(state)) {
+        state.slots.acquire();
+        break;
+      }
+      retire_longest_open(state);
     }
     if (state.slots.try_acquire_for(full_recheck)) break;
   }

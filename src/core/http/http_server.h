@@ -24,7 +24,9 @@ struct HttpServerOptions {
   ClientTimings timings;
   // Connection threads at most. Further clients wait in the listen backlog;
   // while one waits, the connection that has waited longest (a second at
-  // least) on its own client is closed to make room.
+  // least) on its own client is closed to make room, and when none has,
+  // the one open longest is closed at its next request boundary, so that
+  // busy clients cannot keep others out either.
   std::size_t max_connections = 256;
 };
 
