@@ -53,8 +53,10 @@ def stream():
                 s.sendall(block)
         except OSError:
             s.close()
-threading.Thread(target=stream, daemon=True).start()
+# Said before the stream starts: a thread that never stops sending must not
+# keep this one from saying it.
 print("attacking", flush=True)
+threading.Thread(target=stream, daemon=True).start()
 time.sleep(20)
 PY
 attack_pid=$!
