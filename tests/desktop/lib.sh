@@ -402,6 +402,27 @@ window_centre_is() {
   screen_pixel_is $((x + w / 2)) $((y + h / 2)) "$1"
 }
 
+# The theme's information icon at the size of a message box's image, as
+# GTK draws it from the installed Adwaita theme.
+INFORMATION_ICON=/usr/share/icons/Adwaita/48x48/legacy/dialog-information.png
+
+# window_shows_picture WID FILE: whether the window's client area shows the
+# picture FILE somewhere, drawn over the window's background (the colour at
+# its top left corner), to within 2 % of its pixels' values.
+window_shows_picture() {
+  local shot=$TEST_TMP/window.png picture=$TEST_TMP/picture.png background error
+  [ -r "$2" ] || fail "no picture at $2"
+  local w h x y
+  read -r w h x y < <(window_geometry "$1")
+  screenshot "$TEST_TMP/screen.png" || return 1
+  convert "$TEST_TMP/screen.png" -crop "${w}x${h}+${x}+${y}" +repage "$shot"
+  background=$(pixel_at "$shot" 2 2)
+  convert -background "$background" "$2" -flatten "$picture"
+  # compare prints "ABSOLUTE (NORMALISED) @ X,Y" and exits 1 when they differ.
+  error=$(compare -metric RMSE -subimage-search "$shot" "$picture" null: 2>&1 | sed -n 's/^[^(]*(\([0-9.e+-]*\)).*/\1/p')
+  [ -n "$error" ] && python3 -c 'import sys; sys.exit(float(sys.argv[1]) > 0.02)' "$error"
+}
+
 # --- the tray ----------------------------------------------------------------
 
 tray_window() { xdotool search --onlyvisible --class '^trayer$' 2>/dev/null | head -n 1 | grep .; }
