@@ -20,9 +20,7 @@ runs=${2:-3}
 for peer in command_peer bridge_peer; do
   cc -O2 -o "$TEST_TMP/$peer" "$root/bench/peers/$peer.c" $(pkg-config --cflags --libs webkit2gtk-4.1 gtk+-3.0)
 done
-eight_boxes_shown() {
-  [ "$(xdotool search --onlyvisible --name '^Ulmix$' 2>/dev/null | grep -cvx "$MAIN_WID")" -eq 8 ]
-}
+eight_boxes_shown() { [ "$(host_box_count Ulmix)" -eq 8 ]; }
 start_display
 for _ in $(seq "$runs"); do
   rm -f "$TEST_TMP/collector/reports"

@@ -664,18 +664,29 @@ start_notification_server() {
   wait_for 10 dunstctl is-paused >/dev/null 2>&1 || fail "dunst did not take the notification bus name"
 }
 
-# The window of class "ulmix" other than $MAIN_WID titled $1 (a message
-# box), shown now; prints its id.
-host_box_window() {
+# The windows of class "ulmix" other than $MAIN_WID titled $1 (message
+# boxes), shown now; prints their ids, one a line.
+host_box_windows() {
   local wid
   for wid in $(xdotool search --onlyvisible --classname '^ulmix$' 2>/dev/null); do
     [ "$wid" != "$MAIN_WID" ] || continue
-    if [ "$(xdotool getwindowname "$wid" 2>/dev/null)" = "$1" ]; then
-      echo "$wid"
-      return 0
-    fi
+    if [ "$(xdotool getwindowname "$wid" 2>/dev/null)" = "$1" ]; then echo "$wid"; fi
   done
-  return 1
+}
+
+# The first of them; fails when there is none.
+host_box_window() {
+  local found
+  found=$(host_box_windows "$1")
+  [ -n "$found" ] || return 1
+  echo "${found%%$'\n'*}"
+}
+
+# How many of them are shown now.
+host_box_count() {
+  local found
+  found=$(host_box_windows "$1")
+  if [ -n "$found" ]; then wc -l <<<"$found"; else echo 0; fi
 }
 
 # The window the window manager gives as the one $1 is transient for.

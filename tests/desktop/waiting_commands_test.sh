@@ -12,7 +12,7 @@ start_notification_server
 start_fixture_case waiting
 MAIN_WID=$(wait_main_window)
 
-box_count() { xdotool search --onlyvisible --name '^Ulmix$' 2>/dev/null | grep -cvx "$MAIN_WID" || true; }
+box_count() { host_box_count Ulmix; }
 eight_boxes() { [ "$(box_count)" -eq 8 ]; }
 chooser_shown() { xdotool search --onlyvisible --name '^Left open$' >/dev/null 2>&1; }
 
