@@ -1,8 +1,9 @@
 #pragma once
-// A native message box for a worker task: shown on the loop thread, modal to
-// its owner window, while the calling task waits for the user's answer. The
-// loop and other tasks go on meanwhile, so several boxes may be open at once.
+// A native message box, modal to its owner window. It is shown on the loop
+// thread and answers from the loop's own callback, so the loop and every
+// other command go on meanwhile, and any number of boxes may be open at once.
 
+#include <functional>
 #include <optional>
 
 #include "core/util/result.h"
@@ -11,10 +12,15 @@
 
 namespace ulmix::framework {
 
-// True for OK or Yes; false for Cancel, No or a box closed otherwise. Without
-// an owner (or when it is gone) the box belongs to no window. Must not be
-// called on the loop thread, which shows the box; fails with
-// "runtime error: ..." when the loop no longer runs.
+// Loop thread: shows the box and returns at once. `on_answer` runs once, on
+// the loop thread, with true for OK or Yes and false for Cancel, No or a box
+// closed otherwise. Without an owner (or when it is gone) the box belongs to
+// no window.
+void show_message_box(const AppHandle& app, const std::optional<Window>& owner, MessageDialog dialog,
+                      std::function<void(bool)> on_answer);
+
+// The same for a thread that is not the loop's, which waits for the answer;
+// fails with "runtime error: ..." when the loop no longer runs.
 Result<bool> ask_user(const AppHandle& app, const std::optional<Window>& owner, MessageDialog dialog);
 
 }  // namespace ulmix::framework

@@ -4,16 +4,15 @@ namespace ulmix::framework {
 
 TaskPool::TaskPool(std::size_t threads) {
   workers_.reserve(threads);
-  for (std::size_t i = 0; i < threads; ++i) workers_.emplace_back([this] { work(); });
+  for (std::size_t i = 0; i < threads; ++i) {
+    workers_.emplace_back([this](std::stop_token stop) { work(stop); });
+  }
 }
 
 TaskPool::~TaskPool() {
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-  }
-  wake_.notify_all();
-  for (auto& worker : workers_) worker.join();
+  // All at once, so that the workers drain the queue side by side.
+  for (auto& worker : workers_) worker.request_stop();
+  workers_.clear();
 }
 
 void TaskPool::submit(std::function<void()> task) {
@@ -24,13 +23,13 @@ void TaskPool::submit(std::function<void()> task) {
   wake_.notify_one();
 }
 
-void TaskPool::work() {
+void TaskPool::work(const std::stop_token& stop) {
   for (;;) {
     std::function<void()> task;
     {
       std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-      if (queue_.empty()) return;
+      // False only once stop is asked for and nothing is queued.
+      if (!wake_.wait(lock, stop, [this] { return !queue_.empty(); })) return;
       task = std::move(queue_.front());
       queue_.pop_front();
     }

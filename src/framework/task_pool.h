@@ -1,12 +1,15 @@
 #pragma once
-// A small fixed set of worker threads for the bridge's commands and the
-// update checks; tasks run in no fixed order among themselves.
+// A small fixed set of worker threads for the tasks of the bridge's commands;
+// tasks run in no fixed order among themselves. Nothing that waits for a
+// person or another program belongs here: such work is started on the loop
+// and answered from the loop's callback.
 
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -15,7 +18,8 @@ namespace ulmix::framework {
 class TaskPool {
  public:
   explicit TaskPool(std::size_t threads);
-  // Runs the tasks already queued, then joins the workers.
+  // Asks every worker to stop; each runs what is still queued, then ends,
+  // and is joined.
   ~TaskPool();
   TaskPool(const TaskPool&) = delete;
   TaskPool& operator=(const TaskPool&) = delete;
@@ -23,13 +27,13 @@ class TaskPool {
   void submit(std::function<void()> task);
 
  private:
-  void work();
+  void work(const std::stop_token& stop);
 
   std::mutex mutex_;
-  std::condition_variable wake_;
+  std::condition_variable_any wake_;
   std::deque<std::function<void()>> queue_;
-  bool stopping_ = false;
-  std::vector<std::thread> workers_;
+  // Last: the workers are stopped and joined before the queue they read goes.
+  std::vector<std::jthread> workers_;
 };
 
 }  // namespace ulmix::framework

@@ -1,5 +1,7 @@
 #include "framework/window_core.h"
 
+#include "framework/window.h"
+
 namespace ulmix::framework {
 
 WindowCore::WindowCore(std::string label, std::shared_ptr<EventLoop> loop, WindowMarks initial)
@@ -72,6 +74,10 @@ void WindowCore::note_resized(bool maximized) {
 WindowMarks WindowCore::marks() const {
   std::lock_guard lock(mutex_);
   return marks_;
+}
+
+NativeWindow* native_owner(const std::optional<Window>& owner) {
+  return owner ? owner->core()->native() : nullptr;
 }
 
 }  // namespace ulmix::framework

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "framework/event_loop.h"
@@ -50,5 +51,11 @@ class WindowCore {
   WindowMarks marks_;
   std::unique_ptr<NativeWindow> native_;
 };
+
+class Window;
+
+// Loop thread: the native window a box or chooser is modal to; none without
+// an owner or once the owner's native window is gone.
+NativeWindow* native_owner(const std::optional<Window>& owner);
 
 }  // namespace ulmix::framework

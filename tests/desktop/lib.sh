@@ -402,6 +402,27 @@ window_centre_is() {
   screen_pixel_is $((x + w / 2)) $((y + h / 2)) "$1"
 }
 
+# The theme's information icon at the size of a message box's image, as
+# GTK draws it from the installed Adwaita theme.
+INFORMATION_ICON=/usr/share/icons/Adwaita/48x48/legacy/dialog-information.png
+
+# window_shows_picture WID FILE: whether the window's client area shows the
+# picture FILE somewhere, drawn over the window's background (the colour at
+# its top left corner), to within 2 % of its pixels' values.
+window_shows_picture() {
+  local shot=$TEST_TMP/window.png picture=$TEST_TMP/picture.png background error
+  [ -r "$2" ] || fail "no picture at $2"
+  local w h x y
+  read -r w h x y < <(window_geometry "$1")
+  screenshot "$TEST_TMP/screen.png" || return 1
+  convert "$TEST_TMP/screen.png" -crop "${w}x${h}+${x}+${y}" +repage "$shot"
+  background=$(pixel_at "$shot" 2 2)
+  convert -background "$background" "$2" -flatten "$picture"
+  # compare prints "ABSOLUTE (NORMALISED) @ X,Y" and exits 1 when they differ.
+  error=$(compare -metric RMSE -subimage-search "$shot" "$picture" null: 2>&1 | sed -n 's/^[^(]*(\([0-9.e+-]*\)).*/\1/p')
+  [ -n "$error" ] && python3 -c 'import sys; sys.exit(float(sys.argv[1]) > 0.02)' "$error"
+}
+
 # --- the tray ----------------------------------------------------------------
 
 tray_window() { xdotool search --onlyvisible --class '^trayer$' 2>/dev/null | head -n 1 | grep .; }
@@ -643,18 +664,29 @@ start_notification_server() {
   wait_for 10 dunstctl is-paused >/dev/null 2>&1 || fail "dunst did not take the notification bus name"
 }
 
-# The window of class "ulmix" other than $MAIN_WID titled $1 (a message
-# box), shown now; prints its id.
-host_box_window() {
+# The windows of class "ulmix" other than $MAIN_WID titled $1 (message
+# boxes), shown now; prints their ids, one a line.
+host_box_windows() {
   local wid
   for wid in $(xdotool search --onlyvisible --classname '^ulmix$' 2>/dev/null); do
     [ "$wid" != "$MAIN_WID" ] || continue
-    if [ "$(xdotool getwindowname "$wid" 2>/dev/null)" = "$1" ]; then
-      echo "$wid"
-      return 0
-    fi
+    if [ "$(xdotool getwindowname "$wid" 2>/dev/null)" = "$1" ]; then echo "$wid"; fi
   done
-  return 1
+}
+
+# The first of them; fails when there is none.
+host_box_window() {
+  local found
+  found=$(host_box_windows "$1")
+  [ -n "$found" ] || return 1
+  echo "${found%%$'\n'*}"
+}
+
+# How many of them are shown now.
+host_box_count() {
+  local found
+  found=$(host_box_windows "$1")
+  if [ -n "$found" ]; then wc -l <<<"$found"; else echo 0; fi
 }
 
 # The window the window manager gives as the one $1 is transient for.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The replaced alert and confirm: alert returns at once and shows a box
-# titled "Ulmix" transient for window `main`; confirm answers true for OK,
+# titled "Ulmix" transient for window `main`, with the theme's information
+# icon; confirm answers true for OK,
 # false for Cancel and for a box closed through the window manager; two
 # boxes at once are both answered; askDialog gives Yes and No.
 source "$(dirname "$0")/lib.sh"
@@ -28,6 +29,7 @@ press() {
 
 wait_for_report box-alert; echo "step alert" >&2
 box=$(wait_box Ulmix)
+wait_for 10 window_shows_picture "$box" "$INFORMATION_ICON" || fail "the alert box shows no information icon"
 press "$box" alt+o
 wait_for 10 is_unmapped "$box" || fail "OK did not close the alert box"
 give_signal alertclosed

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The update offer in the real host: the start-up check opens the Yes/No box
-# owned by window main; No emits nothing; two "velmo://update" events from
+# owned by window main, with the theme's information icon; No emits nothing; two "velmo://update" events from
 # the page open two boxes; Yes on a package signed with another key reaches
 # the page as progress, "DOWNLOADED" and "ERROR"; Yes on a package signed
 # with the host's key starts its installer, which records its arguments,
@@ -65,6 +65,7 @@ wait_for 30 box_count_is 1 || fail "no offer box at start-up"
 box=$(offer_boxes)
 [ "$(xprop -id "$box" WM_TRANSIENT_FOR | sed -n 's/.*# //p')" = "$(printf '0x%x' "$MAIN_WID")" ] ||
   fail "the box is not owned by window main: $(xprop -id "$box" WM_TRANSIENT_FOR)"
+wait_for 10 window_shows_picture "$box" "$INFORMATION_ICON" || fail "the offer box shows no information icon"
 wait_for 30 reported 'a%20b' || fail "the fixture page did not get ready"
 sleep 0.5
 click_box "$box" no

@@ -17,13 +17,12 @@ void add_clipboard_commands(ModuleTable& table, const AppHandle& app) {
     if (!written) return written.error();
     return json(nullptr);
   });
-  table.add("Clipboard", "readText", [app](const ModuleCommand&) -> CommandResult {
-    auto text = app.loop().invoke_until_answered<std::optional<std::string>>(
-        [app](std::function<void(std::optional<std::string>)> answer) {
-          app.platform().read_clipboard_text(std::move(answer));
-        });
-    if (!text) return text.error();
-    return *text ? json(**text) : json(nullptr);
+  // The clipboard's owner may be another program, which answers when it
+  // answers: started on the loop thread, answered from the loop's callback.
+  table.add_started("Clipboard", "readText", [app](const ModuleCommand&, CommandAnswer answer) {
+    app.platform().read_clipboard_text([answer](std::optional<std::string> text) {
+      answer(text ? json(*text) : json(nullptr));
+    });
   });
 }
 

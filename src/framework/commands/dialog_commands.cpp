@@ -19,36 +19,39 @@ Result<MessageDialogKind> dialog_kind(const json& message) {
 }
 
 // A box modal to the sending window, titled with the application's name
-// unless the page gives a title; the buttons are the desktop's own.
-CommandResult ask(const AppHandle& app, const ModuleCommand& command, MessageDialogButtons buttons) {
+// unless the page gives a title; the buttons are the desktop's own. Started
+// on the loop thread and answered from the box's response.
+void ask(const AppHandle& app, const ModuleCommand& command, MessageDialogButtons buttons,
+         const CommandAnswer& answer) {
   auto text = string_field(command.message, "message", "message");
-  if (!text) return text.error();
+  if (!text) return answer(text.error());
   auto title = optional_string_field(command.message, "title", "message");
-  if (!title) return title.error();
+  if (!title) return answer(title.error());
   auto kind = dialog_kind(command.message);
-  if (!kind) return kind.error();
+  if (!kind) return answer(kind.error());
   MessageDialog dialog;
   dialog.title = title->value_or(app.context().package_info.app_name);
   dialog.message = std::move(*text);
   dialog.kind = *kind;
   dialog.buttons = buttons;
-  auto answer = ask_user(app, app.get_window(command.origin.window_label), std::move(dialog));
-  if (!answer) return answer.error();
-  // A box with only OK answers true however it was closed.
-  return json(buttons == MessageDialogButtons::ok ? true : *answer);
+  show_message_box(app, app.get_window(command.origin.window_label), std::move(dialog),
+                   [buttons, answer](bool chosen) {
+                     // A box with only OK answers true however it was closed.
+                     answer(json(buttons == MessageDialogButtons::ok ? true : chosen));
+                   });
 }
 
 }  // namespace
 
 void add_dialog_commands(ModuleTable& table, const AppHandle& app) {
-  table.add("Dialog", "messageDialog", [app](const ModuleCommand& command) {
-    return ask(app, command, MessageDialogButtons::ok);
+  table.add_started("Dialog", "messageDialog", [app](const ModuleCommand& command, CommandAnswer answer) {
+    ask(app, command, MessageDialogButtons::ok, answer);
   });
-  table.add("Dialog", "confirmDialog", [app](const ModuleCommand& command) {
-    return ask(app, command, MessageDialogButtons::ok_cancel);
+  table.add_started("Dialog", "confirmDialog", [app](const ModuleCommand& command, CommandAnswer answer) {
+    ask(app, command, MessageDialogButtons::ok_cancel, answer);
   });
-  table.add("Dialog", "askDialog", [app](const ModuleCommand& command) {
-    return ask(app, command, MessageDialogButtons::yes_no);
+  table.add_started("Dialog", "askDialog", [app](const ModuleCommand& command, CommandAnswer answer) {
+    ask(app, command, MessageDialogButtons::yes_no, answer);
   });
 }
 

@@ -58,36 +58,30 @@ Result<FileDialog> read_dialog(const json& message, FileDialogKind kind) {
   return dialog;
 }
 
-Result<Chosen> choose(const AppHandle& app, const std::string& owner_label, FileDialog dialog) {
-  return app.loop().invoke_until_answered<Chosen>(
-        [app, owner_label, dialog = std::move(dialog)](std::function<void(Chosen)> answer) {
-        auto owner = app.get_window(owner_label);
-        NativeWindow* native = owner ? owner->core()->native() : nullptr;
-        app.platform().show_file_dialog(native, dialog, std::move(answer));
-      });
+// Loop thread: shows the chooser modal to the sending window and answers
+// from its response.
+void choose(const AppHandle& app, const ModuleCommand& command, FileDialogKind kind,
+            const CommandAnswer& answer) {
+  auto dialog = read_dialog(command.message, kind);
+  if (!dialog) return answer(dialog.error());
+  const bool multiple = dialog->multiple;
+  NativeWindow* owner = native_owner(app.get_window(command.origin.window_label));
+  app.platform().show_file_dialog(owner, std::move(*dialog), [multiple, answer](Chosen chosen) {
+    // Null when cancelled; one path, or a list when several may be chosen.
+    if (!chosen || chosen->empty()) return answer(json(nullptr));
+    if (multiple) return answer(json(*chosen));
+    answer(json(chosen->front()));
+  });
 }
 
 }  // namespace
 
 void add_file_dialog_commands(ModuleTable& table, const AppHandle& app) {
-  // Null when cancelled; one path, or a list when several may be chosen.
-  table.add("Dialog", "openDialog", [app](const ModuleCommand& command) -> CommandResult {
-    auto dialog = read_dialog(command.message, FileDialogKind::open);
-    if (!dialog) return dialog.error();
-    const bool multiple = dialog->multiple;
-    auto chosen = choose(app, command.origin.window_label, std::move(*dialog));
-    if (!chosen) return chosen.error();
-    if (!*chosen || (*chosen)->empty()) return json(nullptr);
-    if (multiple) return json(**chosen);
-    return json((*chosen)->front());
+  table.add_started("Dialog", "openDialog", [app](const ModuleCommand& command, CommandAnswer answer) {
+    choose(app, command, FileDialogKind::open, answer);
   });
-  table.add("Dialog", "saveDialog", [app](const ModuleCommand& command) -> CommandResult {
-    auto dialog = read_dialog(command.message, FileDialogKind::save);
-    if (!dialog) return dialog.error();
-    auto chosen = choose(app, command.origin.window_label, std::move(*dialog));
-    if (!chosen) return chosen.error();
-    if (!*chosen || (*chosen)->empty()) return json(nullptr);
-    return json((*chosen)->front());
+  table.add_started("Dialog", "saveDialog", [app](const ModuleCommand& command, CommandAnswer answer) {
+    choose(app, command, FileDialogKind::save, answer);
   });
 }
 

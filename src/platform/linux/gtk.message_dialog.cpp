@@ -16,6 +16,28 @@ GtkMessageType message_type(framework::MessageDialogKind kind) {
   return GTK_MESSAGE_INFO;
 }
 
+const char* icon_name(framework::MessageDialogKind kind) {
+  switch (kind) {
+    case framework::MessageDialogKind::warning: return "dialog-warning";
+    case framework::MessageDialogKind::error: return "dialog-error";
+    case framework::MessageDialogKind::info: break;
+  }
+  return "dialog-information";
+}
+
+// The box's icon by hand: GTK 3 draws no image for a message type since
+// 3.12, and the one call that gives the box an image is deprecated with no
+// replacement. CI builds with -Werror, so the warning is silenced for this
+// call alone; it goes when the backend moves to GTK 4, whose message dialog
+// has no image.
+void show_kind_icon(GtkWidget* box, framework::MessageDialogKind kind) {
+  GtkWidget* image = gtk_image_new_from_icon_name(icon_name(kind), GTK_ICON_SIZE_DIALOG);
+  gtk_widget_show(image);
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  gtk_message_dialog_set_image(GTK_MESSAGE_DIALOG(box), image);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+}
+
 // Answers once: the first of the response and the box's destruction (its
 // window went away) decides.
 void answer(GtkWidget* box, bool ok) {
@@ -50,6 +72,7 @@ void show_gtk_message_dialog(GtkWindow* owner, framework::MessageDialog dialog,
                                           message_type(dialog.kind), buttons, "%s",
                                           dialog.message.c_str());
   gtk_window_set_title(GTK_WINDOW(box), dialog.title.c_str());
+  show_kind_icon(box, dialog.kind);
   g_object_set_data_full(G_OBJECT(box), answer_key,
                          new std::function<void(bool)>(std::move(on_answer)), delete_answer);
   g_signal_connect(box, "response", G_CALLBACK(on_response), nullptr);
