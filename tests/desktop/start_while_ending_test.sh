@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # A second start with a link, made while or just after the running instance
 # ends at its page's request: the link opens in some instance every time,
-# never handed to one that will not act on it. (A start that comes before
-# the exit began is handed over, and then the old instance shows the link.)
+# never handed to one that will not act on it. (The core's hand-off test
+# holds an ending instance open for a while to hit the moment itself.)
 source "$(dirname "$0")/lib.sh"
 desktop_init "$1"
 
 start_display
 start_collector
-for delay in 0 0.005 0.01 0.02 0.05 0.15 0.3 0.6; do
+for delay in 0.05 0.1 0.2 0.3 0.45 0.6; do
   rm -f "$COLLECTOR_DIR/reports" "$COLLECTOR_DIR"/signal-*
   start_fixture_case exit_on_signal
   ending=$HOST_PID

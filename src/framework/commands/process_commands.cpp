@@ -32,8 +32,11 @@ CommandResult relaunch(const AppHandle& app) {
 }  // namespace
 
 void add_process_commands(ModuleTable& table, const AppHandle& app) {
-  table.add("Process", "exit", [app](const ModuleCommand& command) { return exit_process(app, command); });
-  table.add("Process", "relaunch", [app](const ModuleCommand&) { return relaunch(app); });
+  // Carried out on the thread that received them: the sooner the host stops
+  // taking hand-offs, the fewer links it takes along into its end.
+  table.add("Process", "exit", [app](const ModuleCommand& command) { return exit_process(app, command); },
+            always_inline);
+  table.add("Process", "relaunch", [app](const ModuleCommand&) { return relaunch(app); }, always_inline);
 }
 
 }  // namespace ulmix::framework
