@@ -32,8 +32,8 @@
 #
 # Values: TEST_TMP (temporary folder, removed at the end), BUILD_DIR,
 # ULMIX, HOST_PID, HOST_OUT and HOST_ERR (the host's standard output and
-# error), DISPLAY. Every wait has a time limit in seconds; a helper that
-# times out returns non-zero. `fail` prints the host's standard error and
+# error), DISPLAY, WM_PID (openbox's process). Every wait has a time limit in
+# seconds; a helper that times out returns non-zero. `fail` prints the host's standard error and
 # saves a screenshot to $ULMIX_TEST_ARTIFACTS (if set) before it exits 1.
 
 set -euo pipefail
@@ -160,7 +160,8 @@ start_display() {
   export DISPLAY=:$number
 
   openbox --sm-disable >"$TEST_TMP/openbox.log" 2>&1 &
-  track_pid $!
+  WM_PID=$!
+  track_pid "$WM_PID"
   wait_for 15 _window_manager_running || fail "openbox did not take the screen"
 
   start_session_bus

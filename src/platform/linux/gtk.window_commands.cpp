@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <tuple>
 
 #include "core/instance/deep_link.h"
 #include "platform/linux/gtk.monitor.h"
@@ -116,7 +117,8 @@ Result<void> GtkNativeWindow::change(const framework::WindowChange& change) {
   if (const auto* title = std::get_if<framework::SetWindowTitle>(&change)) {
     gtk_window_set_title(window, title->title.c_str());
   } else if (const auto* size = std::get_if<framework::SetWindowSize>(&change)) {
-    gtk_window_resize(window, pixels(size->size.width), pixels(size->size.height));
+    const auto [width, height] = size_pixels(size->size);
+    gtk_window_resize(window, width, height);
   } else if (const auto* limit = std::get_if<framework::SetWindowSizeLimit>(&change)) {
     (limit->largest ? max_size_ : min_size_) = limit->size;
     apply_size_limits();
@@ -129,8 +131,11 @@ Result<void> GtkNativeWindow::change(const framework::WindowChange& change) {
     int x = 0;
     int y = 0;
     gdk_window_get_origin(gdk_window, &x, &y);
-    gdk_device_warp(pointer, gtk_widget_get_screen(widget), x + pixels(cursor->position.x),
-                    y + pixels(cursor->position.y));
+    // The place on the screen is a coordinate the window system must hold too.
+    const double scale = gtk_widget_get_scale_factor(widget);
+    const int screen_x = pixels(bounded_window_coordinate(x + cursor->position.x, scale));
+    const int screen_y = pixels(bounded_window_coordinate(y + cursor->position.y, scale));
+    gdk_device_warp(pointer, gtk_widget_get_screen(widget), screen_x, screen_y);
   } else if (const auto* icon = std::get_if<framework::SetWindowIcon>(&change)) {
     RefPtr<GdkPixbufLoader> loader = RefPtr<GdkPixbufLoader>::adopt(gdk_pixbuf_loader_new());
     GErrorHandle failure;
@@ -261,13 +266,11 @@ void GtkNativeWindow::apply_size_limits() {
   GdkGeometry limits{};
   int hints = 0;
   if (min_size_) {
-    limits.min_width = pixels(min_size_->width);
-    limits.min_height = pixels(min_size_->height);
+    std::tie(limits.min_width, limits.min_height) = size_pixels(*min_size_);
     hints |= GDK_HINT_MIN_SIZE;
   }
   if (max_size_) {
-    limits.max_width = pixels(max_size_->width);
-    limits.max_height = pixels(max_size_->height);
+    std::tie(limits.max_width, limits.max_height) = size_pixels(*max_size_);
     hints |= GDK_HINT_MAX_SIZE;
   }
   gtk_window_set_geometry_hints(window_.get(), nullptr, hints ? &limits : nullptr,
