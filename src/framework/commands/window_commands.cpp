@@ -138,8 +138,8 @@ Operation set_title() {
   };
 }
 
-// The picture's bytes ({icon: [bytes]}); a path would read a file, and the
-// file scope gives the bridge none.
+// The picture's bytes ({icon: [bytes]}), a PNG; a path would read a file, and
+// the file scope gives the bridge none.
 Operation set_icon() {
   return [](const AppHandle&, const Window&, NativeWindow& native, const json& payload) -> CommandResult {
     if (!payload.is_object()) return invalid_type("payload", "cmd", "an object");
@@ -149,12 +149,16 @@ Operation set_icon() {
       return Error{"path not allowed on the configured scope: " + icon->get<std::string>()};
     }
     if (!icon->is_array()) return invalid_type("icon", "payload", "an array of bytes");
+    if (icon->size() > window_icon_largest_bytes) {
+      return Error{"setIcon: the picture is larger than " + std::to_string(window_icon_largest_bytes) + " bytes"};
+    }
     SetWindowIcon change;
+    change.png.reserve(icon->size());
     for (const json& byte : *icon) {
       if (!byte.is_number_unsigned() || byte.get<std::uint64_t>() > 255) {
         return invalid_type("icon", "payload", "an array of bytes");
       }
-      change.encoded.push_back(static_cast<std::uint8_t>(byte.get<std::uint64_t>()));
+      change.png.push_back(static_cast<std::uint8_t>(byte.get<std::uint64_t>()));
     }
     if (auto changed = native.change(change); !changed) return changed.error();
     return json(nullptr);

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "core/instance/deep_link.h"
+#include "platform/linux/gtk.icon.h"
 #include "platform/linux/gtk.monitor.h"
 #include "platform/linux/gtk.window.h"
 
@@ -137,15 +138,9 @@ Result<void> GtkNativeWindow::change(const framework::WindowChange& change) {
     const int screen_y = pixels(bounded_window_coordinate(y + cursor->position.y, scale));
     gdk_device_warp(pointer, gtk_widget_get_screen(widget), screen_x, screen_y);
   } else if (const auto* icon = std::get_if<framework::SetWindowIcon>(&change)) {
-    RefPtr<GdkPixbufLoader> loader = RefPtr<GdkPixbufLoader>::adopt(gdk_pixbuf_loader_new());
-    GErrorHandle failure;
-    if (!gdk_pixbuf_loader_write(loader.get(), icon->encoded.data(), icon->encoded.size(), failure.out()) ||
-        !gdk_pixbuf_loader_close(loader.get(), failure.out())) {
-      return Error{std::string("setIcon: ") + (failure ? failure.get()->message : "not a picture")};
-    }
-    GdkPixbuf* picture = gdk_pixbuf_loader_get_pixbuf(loader.get());
-    if (!picture) return Error{"setIcon: not a picture"};
-    gtk_window_set_icon(window, picture);
+    auto picture = pixbuf_from_png(icon->png, framework::window_icon_largest_side);
+    if (!picture) return Error{"setIcon: " + picture.error().message};
+    gtk_window_set_icon(window, picture->get());
   } else if (const auto* cursor_icon = std::get_if<framework::SetCursorIcon>(&change)) {
     cursor_name_ = cursor_icon->name == "default" ? "" : cursor_icon->name;
     apply_cursor_style();
