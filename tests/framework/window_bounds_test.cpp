@@ -1,15 +1,30 @@
-// What a page may ask of windows is bounded: the sizes and places a record
-// gives them.
+// What a page may ask of windows is bounded: how many are open at once, and
+// the sizes and places a record gives them.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
-#include "core/config/window_settings.h"
+#include "framework/runtime_fixture.h"
 #include "framework/window_description.h"
 
 namespace ulmix::test {
 namespace {
+
+using WindowCap = RuntimeFixture;
+
+TEST_F(WindowCap, SixteenWindowsAreOpenAtMostAndAClosedOneMakesRoom) {
+  for (int i = 0; i < 16; ++i) make_window("w" + std::to_string(i));
+  auto seventeenth = runtime->create_window_now(resolved("one more"));
+  ASSERT_FALSE(seventeenth.ok());
+  EXPECT_EQ(seventeenth.error().message, "too many windows: at most 16 may be open at once");
+  EXPECT_EQ(*log, CallLog{}) << "the backend was asked for a window";
+  EXPECT_EQ(runtime->window_labels().size(), 16u);
+
+  callbacks("w3").on_destroyed();
+  EXPECT_TRUE(runtime->create_window_now(resolved("one more")).ok());
+}
 
 TEST(WindowRecordBounds, SizesAndPlacesAreKeptWithinWhatTheWindowSystemHolds) {
   WindowSettings settings;
