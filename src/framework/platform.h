@@ -31,7 +31,7 @@ namespace ulmix::framework {
 
 // Bumped whenever anything in this header changes shape, so that an
 // executable never drives a module built from another version of it.
-inline constexpr int platform_interface_version = 8;
+inline constexpr int platform_interface_version = 9;
 
 // A picture as rows of red, green, blue, alpha bytes from the top; the pixels
 // belong to the caller and outlive the call that takes the view.
@@ -351,9 +351,11 @@ class Platform {
   // Hand an address to the desktop's default handler of its scheme; the
   // error is the system's text.
   virtual Result<void> open_uri(const std::string& uri) = 0;
-  // A desktop notification under the application's name; fails when no
-  // notification server answers.
-  virtual Result<void> show_notification(const DesktopNotification& notification) = 0;
+  // Sends a desktop notification under the application's name and returns
+  // without waiting for the notification server; `on_shown` gets the outcome
+  // once the server answered, or failed to (none runs, it timed out).
+  virtual void show_notification(const DesktopNotification& notification,
+                                 std::function<void(Result<void>)> on_shown) = 0;
   virtual std::optional<NativeMonitor> primary_monitor() = 0;
   virtual std::vector<NativeMonitor> monitors() = 0;
 

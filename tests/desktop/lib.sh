@@ -530,6 +530,14 @@ _bus_name_owned() {
 }
 _bus_name_free() { ! _bus_name_owned "$1"; }
 
+# The process that owns the bus name $1 on the session bus: the one that
+# answers there, which need not be the one a test started (the bus may have
+# started another for a call that came first).
+bus_name_pid() {
+  gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+    --method org.freedesktop.DBus.GetConnectionUnixProcessID "$1" | grep -o '[0-9]\+' | tail -n 1
+}
+
 # watcher_property NAME: a property of the watcher as gdbus prints it.
 watcher_property() {
   gdbus call --session --dest org.kde.StatusNotifierWatcher --object-path /StatusNotifierWatcher \
