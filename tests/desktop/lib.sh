@@ -635,6 +635,38 @@ print(json.dumps(found[-1]) if found else "")' "$COLLECTOR_DIR/reports" "$1"
 
 give_signal() { touch "$COLLECTOR_DIR/signal-$1"; }
 
+# The service's web host as this build names it (ULMIX_UPDATE_HOST), answered
+# on loopback over HTTPS by tests/bridge/https_root.py with the certificate
+# of a CA of the test's own, which the system's CA bundle is made to hold,
+# and the host name in /etc/hosts (both need DESKTOP_PRIVATE_MOUNTS=1).
+# ULMIX_BRIDGE_HTTP_ROOT is its root address, which the fixture build lets
+# the pages' HTTP command reach.
+start_service_host() {
+  local update_host host_name host_port=443 tls=$TEST_TMP/tls
+  update_host=$(sed -n 's/^ULMIX_UPDATE_HOST:[A-Z]*=//p' "$BUILD_DIR/CMakeCache.txt")
+  host_name=${update_host%%:*}
+  if [ "$host_name" != "$update_host" ]; then host_port=${update_host##*:}; fi
+  export ULMIX_BRIDGE_HTTP_ROOT="https://$update_host/"
+  mkdir -p "$tls"
+  openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Ulmix test CA" \
+    -keyout "$tls/ca.key" -out "$tls/ca.pem" 2>/dev/null
+  openssl req -newkey rsa:2048 -nodes -subj "/CN=$host_name" \
+    -keyout "$tls/host.key" -out "$tls/host.csr" 2>/dev/null
+  printf 'subjectAltName=DNS:%s\n' "$host_name" >"$tls/san"
+  openssl x509 -req -in "$tls/host.csr" -CA "$tls/ca.pem" -CAkey "$tls/ca.key" -CAcreateserial \
+    -days 2 -extfile "$tls/san" -out "$tls/host.pem" 2>/dev/null
+  local system_bundle=/etc/ssl/certs/ca-certificates.crt
+  cat "$system_bundle" "$tls/ca.pem" >"$tls/bundle.crt"
+  bind_over "$tls/bundle.crt" "$system_bundle"
+  { cat /etc/hosts; echo "127.0.0.1 $host_name"; } >"$tls/hosts"
+  bind_over "$tls/hosts" /etc/hosts
+  python3 "$_desktop_lib_dir/../bridge/https_root.py" "$host_port" "$tls/host.pem" "$tls/host.key" \
+    "$tls/ready" 2>"$tls/server.log" &
+  track_pid $!
+  wait_for 30 test -e "$tls/ready" || { cat "$tls/server.log" >&2; fail "the service host did not start"; }
+  unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY no_proxy NO_PROXY
+}
+
 # A desktop entry that records every address or file it is asked to open
 # (one line each in $OPENED_LOG), made the default handler of each given
 # MIME type in the temporary XDG folders.
