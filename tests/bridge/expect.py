@@ -315,6 +315,14 @@ elif case == "shortcutWayland":
         "failed to register the global shortcut `Ctrl+Shift+K`: "
         "this session is not X11 and offers no key grab"))
     check("isRegistered", got.get("isRegistered"), {"state": "resolved", "value": False})
+elif case == "surrogate":
+    for name in ["title", "payload", "notification"]:
+        outcome = got.get(name) or {}
+        value = str(outcome.get("value", ""))
+        if outcome.get("state") != "rejected" or not value.startswith("JSON error: ") or "surrogate" not in value:
+            failures.append(f"{name}: {outcome!r}")
+    check("whole pair", got.get("whole pair"), {"state": "resolved", "value": None})
+    check("title after", got.get("title after"), {"state": "resolved", "value": "pair \U00010000"})
 else:
     failures.append("unknown case")
 

@@ -333,6 +333,46 @@ TEST(BridgeReceiver, AFailingReplyDropsTheRecordWithOneLine) {
   EXPECT_EQ(lines, "dropped a bridge record: window gone\ndropped a bridge record: window gone\n");
 }
 
+// A string a page cut between the halves of a surrogate pair, as the page's
+// JSON.stringify writes it.
+std::string with_lone_surrogate(json fields, const json& key) {
+  fields["lone"] = "LONE";
+  std::string text = record(std::move(fields), key);
+  text.replace(text.find("LONE"), 4, "\\ud800");
+  return text;
+}
+
+TEST(BridgeReceiver, ARecordWithALoneSurrogateIsAnsweredWithTheDecodingError) {
+  ReceiverFixture fixture;
+  std::string title =
+      record(module_command("Window", manage({{"cmd", {{"type", "setTitle"}, {"payload", "TITLE"}}}})), fixture.key());
+  title.replace(title.find("TITLE"), 5, "a\\uDC00b");
+  const std::vector<std::string> texts = {
+      title,
+      with_lone_surrogate(module_command("Event", {{"cmd", "emit"}, {"event", "ping"}}), fixture.key()),
+      with_lone_surrogate({{"cmd", "get_rooms"}}, fixture.key()),
+  };
+  for (const auto& text : texts) {
+    fixture.scripts_.clear();
+    fixture.receive(text);
+    fixture.run_tasks();
+    ASSERT_EQ(fixture.scripts_.size(), 1u) << text;
+    const std::string& reply = fixture.scripts_[0];
+    EXPECT_TRUE(reply.starts_with("\n    if (window[\"_22\"]) {\n      window[\"_22\"](\"JSON error: ")) << reply;
+    EXPECT_NE(reply.find("surrogate"), std::string::npos) << reply;
+    EXPECT_EQ(fixture.stderr_, "");
+  }
+  // The key, the origin and the page-load notice are checked as for any record.
+  fixture.scripts_.clear();
+  fixture.receive(with_lone_surrogate({{"cmd", "__initialized"}}, fixture.key()));
+  fixture.receive(with_lone_surrogate({{"cmd", "get_rooms"}}, "0123456789abcdefghij"));
+  EXPECT_TRUE(fixture.scripts_.empty());
+  EXPECT_TRUE(fixture.stderr_.starts_with("received ipc message with a __VELMO_INVOKE_KEY__ that does not match"));
+  fixture.receive(with_lone_surrogate({{"cmd", "get_rooms"}}, fixture.key()), foreign_page);
+  EXPECT_EQ(fixture.scripts_,
+            std::vector{failure("Scope not defined for window `main` and URL `http://127.0.0.1:41234/index.html`.")});
+}
+
 TEST(ModuleDispatcher, KnowsTheThirteenModulesAndTheWindowOperations) {
   EXPECT_EQ(module_names().size(), 13u);
   for (std::string_view module : module_names()) {

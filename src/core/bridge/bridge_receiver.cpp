@@ -62,6 +62,10 @@ void BridgeReceiver::handle(const BridgeMessage& message, const ScriptSink& repl
                                 "` and URL `" + origin.document_url + "`."}));
     return;
   }
+  if (record.unreadable) {
+    respond(CommandResult(Error{*record.unreadable}));
+    return;
+  }
   if (record.module) {
     parts_.modules->dispatch(*record.module, record.arguments, origin, respond);
     return;
