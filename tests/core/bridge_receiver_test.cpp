@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <array>
 #include <functional>
 #include <stdexcept>
@@ -315,18 +316,24 @@ TEST(BridgeReceiver, ACommandThatThrowsFailsAlone) {
   EXPECT_EQ(fixture.scripts_, (std::vector{failure("clipboard gone"), failure("the command failed")}));
 }
 
-TEST(BridgeReceiver, AFailingReplyDropsTheRecordWithOneLine) {
-  InvokeKey key = random_key();
-  ModuleDispatcher dispatcher(ModuleTable{}, [](auto task) { task(); });
-  std::string lines;
-  BridgeReceiver receiver({
+// The parts of a receiver that takes every origin and has no commands.
+BridgeReceiver::Parts bare_parts(const InvokeKey& key, const ModuleDispatcher& dispatcher,
+                                 BridgeReceiver::Diagnostics diagnostics) {
+  return {
       .key = &key,
       .is_application_origin = [](std::string_view) { return true; },
       .modules = &dispatcher,
       .plugins = {},
       .application = {},
-      .diagnostics = [&](std::string_view line) { lines += line; },
-  });
+      .diagnostics = std::move(diagnostics),
+  };
+}
+
+TEST(BridgeReceiver, AFailingReplyDropsTheRecordWithOneLine) {
+  InvokeKey key = random_key();
+  ModuleDispatcher dispatcher(ModuleTable{}, [](auto task) { task(); });
+  std::string lines;
+  BridgeReceiver receiver(bare_parts(key, dispatcher, [&](std::string_view line) { lines += line; }));
   auto throwing = [](std::string) { throw std::runtime_error("window gone"); };
   EXPECT_NO_THROW(receiver.receive({"{", own_page, "main"}, throwing));
   EXPECT_NO_THROW(receiver.receive({record({{"cmd", "x"}}, key.script_text()), own_page, "main"}, throwing));
@@ -371,6 +378,33 @@ TEST(BridgeReceiver, ARecordWithALoneSurrogateIsAnsweredWithTheDecodingError) {
   fixture.receive(with_lone_surrogate({{"cmd", "get_rooms"}}, fixture.key()), foreign_page);
   EXPECT_EQ(fixture.scripts_,
             std::vector{failure("Scope not defined for window `main` and URL `http://127.0.0.1:41234/index.html`.")});
+}
+
+TEST(BridgeReceiver, WrongKeyLinesAreAFewASecondAndCountWhatTheyLeftOut) {
+  InvokeKey key = random_key();
+  ModuleDispatcher dispatcher(ModuleTable{}, [](auto task) { task(); });
+  std::vector<std::string> lines;
+  auto now = LineRateLimit::Clock::time_point{};
+  auto parts = bare_parts(key, dispatcher, [&](std::string_view line) { lines.emplace_back(line); });
+  parts.clock = [&] { return now; };
+  BridgeReceiver receiver(std::move(parts));
+  auto post = [&](int times) {
+    for (int i = 0; i < times; ++i) {
+      receiver.receive({record({{"cmd", "x"}}, "wrong"), own_page, "main"}, [](std::string) {});
+    }
+  };
+  const std::string line = "received ipc message with a __VELMO_INVOKE_KEY__ that does not match: \"wrong\"";
+  post(100000);
+  EXPECT_EQ(lines, std::vector<std::string>(3, line + "\n"));
+  now += std::chrono::seconds(1);
+  post(5);
+  EXPECT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[3], line + " (and 99997 more since the last such line, not written)\n");
+  EXPECT_EQ(lines[4], line + "\n");
+  now += std::chrono::milliseconds(400);
+  post(1);
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[6], line + " (and 2 more since the last such line, not written)\n");
 }
 
 TEST(ModuleDispatcher, KnowsTheThirteenModulesAndTheWindowOperations) {
