@@ -31,7 +31,7 @@ namespace ulmix::framework {
 
 // Bumped whenever anything in this header changes shape, so that an
 // executable never drives a module built from another version of it.
-inline constexpr int platform_interface_version = 7;
+inline constexpr int platform_interface_version = 9;
 
 // A picture as rows of red, green, blue, alpha bytes from the top; the pixels
 // belong to the caller and outlive the call that takes the view.
@@ -180,8 +180,12 @@ struct SetWindowSize { LogicalSize size; };
 struct SetWindowSizeLimit { bool largest; std::optional<LogicalSize> size; };
 struct SetWindowPosition { LogicalPosition position; };
 struct SetCursorPosition { LogicalPosition position; };
-// An encoded picture (PNG, ICO and the other formats the desktop reads).
-struct SetWindowIcon { std::vector<std::uint8_t> encoded; };
+// A PNG picture of at most window_icon_largest_bytes, read by the PNG
+// reader alone (the bytes reach no other picture reader) and refused beyond
+// window_icon_largest_side pixels a side before any pixel is decoded.
+struct SetWindowIcon { std::vector<std::uint8_t> png; };
+inline constexpr std::size_t window_icon_largest_bytes = 4 * 1024 * 1024;
+inline constexpr std::uint32_t window_icon_largest_side = 1024;
 // A CSS cursor name ("default", "pointer", "text", ...).
 struct SetCursorIcon { std::string name; };
 // None: the request is withdrawn.
@@ -347,9 +351,11 @@ class Platform {
   // Hand an address to the desktop's default handler of its scheme; the
   // error is the system's text.
   virtual Result<void> open_uri(const std::string& uri) = 0;
-  // A desktop notification under the application's name; fails when no
-  // notification server answers.
-  virtual Result<void> show_notification(const DesktopNotification& notification) = 0;
+  // Sends a desktop notification under the application's name and returns
+  // without waiting for the notification server; `on_shown` gets the outcome
+  // once the server answered, or failed to (none runs, it timed out).
+  virtual void show_notification(const DesktopNotification& notification,
+                                 std::function<void(Result<void>)> on_shown) = 0;
   virtual std::optional<NativeMonitor> primary_monitor() = 0;
   virtual std::vector<NativeMonitor> monitors() = 0;
 

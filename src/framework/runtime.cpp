@@ -12,6 +12,10 @@ namespace {
 
 constexpr std::size_t worker_threads = 4;
 
+// Each window holds a web view and its web process; a page asking for window
+// after window would otherwise take the machine's memory.
+constexpr std::size_t max_open_windows = 16;
+
 nlohmann::json paths_payload(const std::vector<std::string>& paths) {
   return nlohmann::json{{"paths", paths}};
 }
@@ -65,6 +69,9 @@ std::vector<Window> Runtime::windows() const {
 Result<Window> Runtime::create_window_now(ResolvedWindow resolved) {
   if (find_window(resolved.label)) {
     return Error{"a window with label `" + resolved.label + "` already exists"};
+  }
+  if (std::lock_guard lock(windows_mutex_); windows_.size() >= max_open_windows) {
+    return Error{"too many windows: at most " + std::to_string(max_open_windows) + " may be open at once"};
   }
   NativeWindowDescription description;
   description.environment.data_folder = web_view_data_folder(app_identifier_);

@@ -3,6 +3,20 @@
 #include <variant>
 
 namespace ulmix::framework {
+namespace {
+
+// A size or position of the record within what the window system can hold.
+template <typename Value>
+Result<std::optional<Value>> bounded(const std::optional<Value>& value, Result<Value> (*bound)(Value, double),
+                                     double scale_factor) {
+  if (!value) return std::optional<Value>{};
+  auto within = bound(*value, scale_factor);
+  if (!within) return within.error();
+  return std::optional<Value>(*within);
+}
+
+}  // namespace
+
 Result<std::string> resolve_page(const Location& page, const Location& base) {
   if (const auto* url = std::get_if<Url>(&page)) return url->serialize();
   const auto& path = std::get<PagePath>(page).text;
@@ -16,7 +30,8 @@ Result<std::string> resolve_page(const Location& page, const Location& base) {
   return resolved->serialize();
 }
 
-Result<ResolvedWindow> resolve_window(const WindowSettings& settings, const Location& base, RgbaImageView icon) {
+Result<ResolvedWindow> resolve_window(const WindowSettings& settings, const Location& base, RgbaImageView icon,
+                                      double scale_factor) {
   auto url = resolve_page(settings.url, base);
   if (!url) return url.error();
   ResolvedWindow window;
@@ -24,7 +39,9 @@ Result<ResolvedWindow> resolve_window(const WindowSettings& settings, const Loca
   window.url = std::move(*url);
   NativeWindowAttributes& attributes = window.attributes;
   attributes.title = settings.title;
-  attributes.size = {settings.width, settings.height};
+  auto size = bounded_window_size({settings.width, settings.height}, scale_factor);
+  if (!size) return size.error();
+  attributes.size = *size;
   attributes.visible = settings.visible;
   attributes.resizable = settings.resizable;
   attributes.fullscreen = settings.fullscreen;
@@ -38,9 +55,15 @@ Result<ResolvedWindow> resolve_window(const WindowSettings& settings, const Loca
   attributes.closable = settings.closable;
   attributes.maximizable = settings.maximizable;
   attributes.minimizable = settings.minimizable;
-  attributes.min_size = settings.min_size();
-  attributes.max_size = settings.max_size();
-  attributes.position = settings.position();
+  auto min_size = bounded(settings.min_size(), bounded_window_size, scale_factor);
+  if (!min_size) return min_size.error();
+  attributes.min_size = *min_size;
+  auto max_size = bounded(settings.max_size(), bounded_window_size, scale_factor);
+  if (!max_size) return max_size.error();
+  attributes.max_size = *max_size;
+  auto position = bounded(settings.position(), bounded_window_position, scale_factor);
+  if (!position) return position.error();
+  attributes.position = *position;
   attributes.center = settings.center;
   attributes.icon = icon;
   window.user_agent = settings.user_agent;

@@ -21,6 +21,9 @@ Result<std::string> resolve_page(const Location& page, const Location& base);
 // for a buffer of another size.
 RgbaImageView icon_view(const IconPixels& pixels);
 
-Result<ResolvedWindow> resolve_window(const WindowSettings& settings, const Location& base, RgbaImageView icon);
+// Sizes and positions are kept within what the window system holds at
+// `scale_factor` screen pixels a logical one (see bounded_window_size).
+Result<ResolvedWindow> resolve_window(const WindowSettings& settings, const Location& base, RgbaImageView icon,
+                                      double scale_factor = 1);
 
 }  // namespace ulmix::framework

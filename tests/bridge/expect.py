@@ -315,10 +315,37 @@ elif case == "shortcutWayland":
         "failed to register the global shortcut `Ctrl+Shift+K`: "
         "this session is not X11 and offers no key grab"))
     check("isRegistered", got.get("isRegistered"), {"state": "resolved", "value": False})
+elif case == "surrogate":
+    for name in ["title", "payload", "notification"]:
+        outcome = got.get(name) or {}
+        value = str(outcome.get("value", ""))
+        if outcome.get("state") != "rejected" or not value.startswith("JSON error: ") or "surrogate" not in value:
+            failures.append(f"{name}: {outcome!r}")
+    check("whole pair", got.get("whole pair"), {"state": "resolved", "value": None})
+    check("title after", got.get("title after"), {"state": "resolved", "value": "pair \U00010000"})
+elif case == "key_flood":
+    check("first", got.get("first"), "resolved")
+    check("last", got.get("last"), "resolved")
+    line = 'received ipc message with a __VELMO_INVOKE_KEY__ that does not match: "not-the-key"'
+    counted = 0
+    for text in KEY_LINES:
+        found = re.fullmatch(re.escape(line) + r"(?: \(and (\d+) more since the last such line, not written\))?", text)
+        if not found:
+            failures.append(f"key line {text!r}")
+            continue
+        counted += 1 + int(found.group(1) or 0)
+    # Every record is counted, the last one's line with those held back before it.
+    check("records counted", counted, 100001)
+    if not (KEY_LINES and "(and " in KEY_LINES[-1]):
+        failures.append(f"last key line {KEY_LINES[-1:]!r}")
+    # Three at once, then three a second while the host handled the flood.
+    seconds = got.get("floodMs", 0) / 1000
+    if len(KEY_LINES) > 3 + 3 * (seconds + 2):
+        failures.append(f"{len(KEY_LINES)} key lines in {seconds:.1f} s")
 else:
     failures.append("unknown case")
 
-if case != "keys" and KEY_LINES:
+if case not in ("keys", "key_flood") and KEY_LINES:
     failures.append(f"unexpected key lines on stderr: {KEY_LINES!r}")
 if failures:
     sys.exit(f"{case}:\n  " + "\n  ".join(failures) + f"\nreport: {json.dumps(got)}")

@@ -12,16 +12,18 @@ namespace {
 
 using nlohmann::json;
 
-// The case to run, the collector's port and the address the HTTP scope
-// allows, from the test's environment.
+// The case to run, the collector's port, the address the HTTP scope allows
+// and what a benchmark case is to measure, from the test's environment.
 const bool config_registered = ulmix::register_application_command(
     "fixture_config", [](const json&, const ulmix::CommandOrigin&) -> ulmix::CommandResult {
       const char* name = std::getenv("ULMIX_BRIDGE_CASE");
       const char* port = std::getenv("ULMIX_BRIDGE_COLLECTOR");
       const char* http_root = std::getenv("ULMIX_BRIDGE_HTTP_ROOT");
+      const char* bench = std::getenv("ULMIX_BRIDGE_BENCH");
       return json{{"case", name ? name : ""},
                   {"collector", port ? port : ""},
-                  {"httpRoot", http_root ? http_root : ""}};
+                  {"httpRoot", http_root ? http_root : ""},
+                  {"bench", bench ? bench : ""}};
     });
 
 // An object whose JSON text is `bytes` long, with quotes and backslashes.

@@ -3,7 +3,9 @@
 port with the test's certificate.
 
 Usage: https_root.py <port> <certificate> <key> <ready file>
-GET / answers a text; POST / answers JSON with the method, the header
+GET / answers a text, or with the header X-Body-Bytes: N that many bytes of
+the pattern (7 i + 3) mod 256 (of the letters a to z with X-Body-Kind: text);
+POST / answers JSON with the method, the header
 X-Fixture and the JSON body it received; PUT / redirects elsewhere. Every
 other path is 404.
 """
@@ -27,6 +29,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
         if self.path != "/":
             self.answer(404, "text/plain", b"not here")
+            return
+        size = self.headers.get("X-Body-Bytes")
+        if size is not None:
+            size = int(size)
+            if self.headers.get("X-Body-Kind") == "text":
+                period, kind = bytes(range(ord("a"), ord("z") + 1)), "text/plain"
+            else:
+                period, kind = bytes((7 * i + 3) % 256 for i in range(256)), "application/octet-stream"
+            self.answer(200, kind, (period * (size // len(period) + 1))[:size])
             return
         self.answer(200, "text/plain; charset=utf-8", "root of the web host \u2713".encode())
 

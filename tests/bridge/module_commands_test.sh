@@ -11,36 +11,10 @@ export DESKTOP_PRIVATE_MOUNTS=1
 desktop_init "$1"
 here=$(cd "$(dirname "$0")" && pwd)
 
-# The service's web host as this build names it, answered on loopback.
-update_host=$(sed -n 's/^ULMIX_UPDATE_HOST:[A-Z]*=//p' "$BUILD_DIR/CMakeCache.txt")
-host_name=${update_host%%:*}
-host_port=443
-if [ "$host_name" != "$update_host" ]; then host_port=${update_host##*:}; fi
-export ULMIX_BRIDGE_HTTP_ROOT="https://$update_host/"
-
-tls=$TEST_TMP/tls
-mkdir -p "$tls"
-openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Ulmix test CA" \
-  -keyout "$tls/ca.key" -out "$tls/ca.pem" 2>/dev/null
-openssl req -newkey rsa:2048 -nodes -subj "/CN=$host_name" \
-  -keyout "$tls/host.key" -out "$tls/host.csr" 2>/dev/null
-printf 'subjectAltName=DNS:%s\n' "$host_name" >"$tls/san"
-openssl x509 -req -in "$tls/host.csr" -CA "$tls/ca.pem" -CAkey "$tls/ca.key" -CAcreateserial \
-  -days 2 -extfile "$tls/san" -out "$tls/host.pem" 2>/dev/null
-system_bundle=/etc/ssl/certs/ca-certificates.crt
-cat "$system_bundle" "$tls/ca.pem" >"$tls/bundle.crt"
-bind_over "$tls/bundle.crt" "$system_bundle"
-{ cat /etc/hosts; echo "127.0.0.1 $host_name"; } >"$tls/hosts"
-bind_over "$tls/hosts" /etc/hosts
-python3 "$here/https_root.py" "$host_port" "$tls/host.pem" "$tls/host.key" "$tls/ready" \
-  2>"$tls/server.log" &
-track_pid $!
-wait_for 30 test -e "$tls/ready" || { cat "$tls/server.log" >&2; fail "the service host did not start"; }
-
+start_service_host
 start_display
 mkdir -p "$HOME/pick" "$TEST_TMP/tmp"
 touch "$HOME/pick/chosen.txt"
-unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY no_proxy NO_PROXY
 export LANG=de_DE.UTF-8 TMPDIR=$TEST_TMP/tmp
 start_fixture_case module_commands
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <array>
 #include <functional>
 #include <stdexcept>
@@ -315,22 +316,95 @@ TEST(BridgeReceiver, ACommandThatThrowsFailsAlone) {
   EXPECT_EQ(fixture.scripts_, (std::vector{failure("clipboard gone"), failure("the command failed")}));
 }
 
-TEST(BridgeReceiver, AFailingReplyDropsTheRecordWithOneLine) {
-  InvokeKey key = random_key();
-  ModuleDispatcher dispatcher(ModuleTable{}, [](auto task) { task(); });
-  std::string lines;
-  BridgeReceiver receiver({
+// The parts of a receiver that takes every origin and has no commands.
+BridgeReceiver::Parts bare_parts(const InvokeKey& key, const ModuleDispatcher& dispatcher,
+                                 BridgeReceiver::Diagnostics diagnostics) {
+  return {
       .key = &key,
       .is_application_origin = [](std::string_view) { return true; },
       .modules = &dispatcher,
       .plugins = {},
       .application = {},
-      .diagnostics = [&](std::string_view line) { lines += line; },
-  });
+      .diagnostics = std::move(diagnostics),
+  };
+}
+
+TEST(BridgeReceiver, AFailingReplyDropsTheRecordWithOneLine) {
+  InvokeKey key = random_key();
+  ModuleDispatcher dispatcher(ModuleTable{}, [](auto task) { task(); });
+  std::string lines;
+  BridgeReceiver receiver(bare_parts(key, dispatcher, [&](std::string_view line) { lines += line; }));
   auto throwing = [](std::string) { throw std::runtime_error("window gone"); };
   EXPECT_NO_THROW(receiver.receive({"{", own_page, "main"}, throwing));
   EXPECT_NO_THROW(receiver.receive({record({{"cmd", "x"}}, key.script_text()), own_page, "main"}, throwing));
   EXPECT_EQ(lines, "dropped a bridge record: window gone\ndropped a bridge record: window gone\n");
+}
+
+// A string a page cut between the halves of a surrogate pair, as the page's
+// JSON.stringify writes it.
+std::string with_lone_surrogate(json fields, const json& key) {
+  fields["lone"] = "LONE";
+  std::string text = record(std::move(fields), key);
+  text.replace(text.find("LONE"), 4, "\\ud800");
+  return text;
+}
+
+TEST(BridgeReceiver, ARecordWithALoneSurrogateIsAnsweredWithTheDecodingError) {
+  ReceiverFixture fixture;
+  std::string title =
+      record(module_command("Window", manage({{"cmd", {{"type", "setTitle"}, {"payload", "TITLE"}}}})), fixture.key());
+  title.replace(title.find("TITLE"), 5, "a\\uDC00b");
+  const std::vector<std::string> texts = {
+      title,
+      with_lone_surrogate(module_command("Event", {{"cmd", "emit"}, {"event", "ping"}}), fixture.key()),
+      with_lone_surrogate({{"cmd", "get_rooms"}}, fixture.key()),
+  };
+  for (const auto& text : texts) {
+    fixture.scripts_.clear();
+    fixture.receive(text);
+    fixture.run_tasks();
+    ASSERT_EQ(fixture.scripts_.size(), 1u) << text;
+    const std::string& reply = fixture.scripts_[0];
+    EXPECT_TRUE(reply.starts_with("\n    if (window[\"_22\"]) {\n      window[\"_22\"](\"JSON error: ")) << reply;
+    EXPECT_NE(reply.find("surrogate"), std::string::npos) << reply;
+    EXPECT_EQ(fixture.stderr_, "");
+  }
+  // The key, the origin and the page-load notice are checked as for any record.
+  fixture.scripts_.clear();
+  fixture.receive(with_lone_surrogate({{"cmd", "__initialized"}}, fixture.key()));
+  fixture.receive(with_lone_surrogate({{"cmd", "get_rooms"}}, "0123456789abcdefghij"));
+  EXPECT_TRUE(fixture.scripts_.empty());
+  EXPECT_TRUE(fixture.stderr_.starts_with("received ipc message with a __VELMO_INVOKE_KEY__ that does not match"));
+  fixture.receive(with_lone_surrogate({{"cmd", "get_rooms"}}, fixture.key()), foreign_page);
+  EXPECT_EQ(fixture.scripts_,
+            std::vector{failure("Scope not defined for window `main` and URL `http://127.0.0.1:41234/index.html`.")});
+}
+
+TEST(BridgeReceiver, WrongKeyLinesAreAFewASecondAndCountWhatTheyLeftOut) {
+  InvokeKey key = random_key();
+  ModuleDispatcher dispatcher(ModuleTable{}, [](auto task) { task(); });
+  std::vector<std::string> lines;
+  auto now = LineRateLimit::Clock::time_point{};
+  auto parts = bare_parts(key, dispatcher, [&](std::string_view line) { lines.emplace_back(line); });
+  parts.clock = [&] { return now; };
+  BridgeReceiver receiver(std::move(parts));
+  auto post = [&](int times) {
+    for (int i = 0; i < times; ++i) {
+      receiver.receive({record({{"cmd", "x"}}, "wrong"), own_page, "main"}, [](std::string) {});
+    }
+  };
+  const std::string line = "received ipc message with a __VELMO_INVOKE_KEY__ that does not match: \"wrong\"";
+  post(100000);
+  EXPECT_EQ(lines, std::vector<std::string>(3, line + "\n"));
+  now += std::chrono::seconds(1);
+  post(5);
+  EXPECT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[3], line + " (and 99997 more since the last such line, not written)\n");
+  EXPECT_EQ(lines[4], line + "\n");
+  now += std::chrono::milliseconds(400);
+  post(1);
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[6], line + " (and 2 more since the last such line, not written)\n");
 }
 
 TEST(ModuleDispatcher, KnowsTheThirteenModulesAndTheWindowOperations) {

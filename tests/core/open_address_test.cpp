@@ -38,5 +38,43 @@ TEST(OpenAddress, RefusesEverythingElseWithTheReason) {
   }
 }
 
+TEST(OpenAddress, RefusesAddressesLongerThan32KiB) {
+  const std::string start = "https://example.com/?q=";
+  const std::string longest = start + std::string(32768 - start.size(), 'a');
+  EXPECT_TRUE(check_open_address(longest).ok());
+  for (const std::string& address : {longest + "a", start + std::string(2 * 1024 * 1024, 'a'),
+                                     "file:" + std::string(40000, '/')}) {
+    auto checked = check_open_address(address);
+    ASSERT_FALSE(checked.ok()) << address.size();
+    EXPECT_EQ(checked.error().message, "failed to open: the address is longer than 32768 bytes");
+  }
+}
+
+TEST(OpenAddress, MailAddressesLoseTheirAttachmentFieldsAlone) {
+  struct Case {
+    const char* address;
+    const char* opened;
+  };
+  for (const Case& c : {
+           Case{"mailto:a@example.com?attach=/etc/passwd", "mailto:a@example.com"},
+           Case{"mailto:a@example.com?subject=Hi&attachment=file:///home/u/.ssh/id_rsa&body=x%20y",
+                "mailto:a@example.com?subject=Hi&body=x%20y"},
+           Case{"MAILTO:a@example.com?ATTACH=/a&Attachment=/b&cc=b@example.com",
+                "MAILTO:a@example.com?cc=b@example.com"},
+           Case{"mailto:a@example.com?att%61ch=/a&%41TTACHMENT=/b&body=attach=/c",
+                "mailto:a@example.com?body=attach=/c"},
+           Case{"mailto:a@example.com?attach&subject=attachment", "mailto:a@example.com?subject=attachment"},
+           Case{"mailto:a@example.com?subject=a&&attachments=/x&attach_file=/y",
+                "mailto:a@example.com?subject=a&&attachments=/x&attach_file=/y"},
+           Case{"mailto:a@example.com?subject=Hi&cc=b@example.com&body=Hello",
+                "mailto:a@example.com?subject=Hi&cc=b@example.com&body=Hello"},
+           Case{"mailto:a@example.com", "mailto:a@example.com"},
+           Case{"https://example.com/?attach=/etc/passwd", "https://example.com/?attach=/etc/passwd"},
+           Case{"tel:+4930123?attach=/x", "tel:+4930123?attach=/x"},
+       }) {
+    EXPECT_EQ(address_to_open(c.address), c.opened) << c.address;
+  }
+}
+
 }  // namespace
 }  // namespace ulmix

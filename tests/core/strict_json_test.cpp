@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -101,5 +102,36 @@ TEST(StrictJson, RepeatedKeysAreKeptUnlessRefused) {
   EXPECT_FALSE(read_json(R"({"a":1,"a":2})", JsonKeys::unique).ok());
 }
 
+TEST(StrictJson, LoneSurrogateEscapesAreReplacedAndPairsKept) {
+  struct Case {
+    std::string text;
+    std::optional<std::string> repaired;  // none: nothing to replace
+  };
+  const std::vector<Case> cases = {
+      {R"(["\ud800"])", R"(["\ufffd"])"},
+      {R"(["\uDFFF"])", R"(["\ufffd"])"},
+      {R"(["a\ud83d"])", R"(["a\ufffd"])"},
+      {R"(["\ud83d\ude00"])", std::nullopt},
+      {R"(["\ude00\ud83d"])", R"(["\ufffd\ufffd"])"},
+      {R"(["\ud800\ud800\udc00"])", R"(["\ufffd\ud800\udc00"])"},
+      {R"(["\ud800\n"])", R"(["\ufffd\n"])"},
+      {R"({"t":"\ud800","u":"x\udc00y"})", R"({"t":"\ufffd","u":"x\ufffdy"})"},
+      {R"(["\\ud800"])", std::nullopt},
+      {R"(["\\\ud800"])", R"(["\\\ufffd"])"},
+      {R"(["\u00e9\u20ac"])", std::nullopt},
+      {R"(["\ud80"])", std::nullopt},
+      {R"(["\ud800)", R"(["\ufffd)"},
+      {R"("\)", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(without_lone_surrogates(c.text), c.repaired) << c.text;
+  }
+  // What is replaced is what the parser refuses, and only that.
+  EXPECT_FALSE(read_json(R"(["\ud800"])").ok());
+  EXPECT_EQ(read_json(*without_lone_surrogates(R"(["\ud800"])")).value(), nlohmann::json::array({"\xEF\xBF\xBD"}));
+}
+
 }  // namespace
 }  // namespace ulmix
+

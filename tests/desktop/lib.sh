@@ -32,8 +32,8 @@
 #
 # Values: TEST_TMP (temporary folder, removed at the end), BUILD_DIR,
 # ULMIX, HOST_PID, HOST_OUT and HOST_ERR (the host's standard output and
-# error), DISPLAY. Every wait has a time limit in seconds; a helper that
-# times out returns non-zero. `fail` prints the host's standard error and
+# error), DISPLAY, WM_PID (openbox's process). Every wait has a time limit in
+# seconds; a helper that times out returns non-zero. `fail` prints the host's standard error and
 # saves a screenshot to $ULMIX_TEST_ARTIFACTS (if set) before it exits 1.
 
 set -euo pipefail
@@ -160,7 +160,8 @@ start_display() {
   export DISPLAY=:$number
 
   openbox --sm-disable >"$TEST_TMP/openbox.log" 2>&1 &
-  track_pid $!
+  WM_PID=$!
+  track_pid "$WM_PID"
   wait_for 15 _window_manager_running || fail "openbox did not take the screen"
 
   start_session_bus
@@ -550,6 +551,14 @@ _bus_name_owned() {
 }
 _bus_name_free() { ! _bus_name_owned "$1"; }
 
+# The process that owns the bus name $1 on the session bus: the one that
+# answers there, which need not be the one a test started (the bus may have
+# started another for a call that came first).
+bus_name_pid() {
+  gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+    --method org.freedesktop.DBus.GetConnectionUnixProcessID "$1" | grep -o '[0-9]\+' | tail -n 1
+}
+
 # watcher_property NAME: a property of the watcher as gdbus prints it.
 watcher_property() {
   gdbus call --session --dest org.kde.StatusNotifierWatcher --object-path /StatusNotifierWatcher \
@@ -646,6 +655,38 @@ print(json.dumps(found[-1]) if found else "")' "$COLLECTOR_DIR/reports" "$1"
 }
 
 give_signal() { touch "$COLLECTOR_DIR/signal-$1"; }
+
+# The service's web host as this build names it (ULMIX_UPDATE_HOST), answered
+# on loopback over HTTPS by tests/bridge/https_root.py with the certificate
+# of a CA of the test's own, which the system's CA bundle is made to hold,
+# and the host name in /etc/hosts (both need DESKTOP_PRIVATE_MOUNTS=1).
+# ULMIX_BRIDGE_HTTP_ROOT is its root address, which the fixture build lets
+# the pages' HTTP command reach.
+start_service_host() {
+  local update_host host_name host_port=443 tls=$TEST_TMP/tls
+  update_host=$(sed -n 's/^ULMIX_UPDATE_HOST:[A-Z]*=//p' "$BUILD_DIR/CMakeCache.txt")
+  host_name=${update_host%%:*}
+  if [ "$host_name" != "$update_host" ]; then host_port=${update_host##*:}; fi
+  export ULMIX_BRIDGE_HTTP_ROOT="https://$update_host/"
+  mkdir -p "$tls"
+  openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Ulmix test CA" \
+    -keyout "$tls/ca.key" -out "$tls/ca.pem" 2>/dev/null
+  openssl req -newkey rsa:2048 -nodes -subj "/CN=$host_name" \
+    -keyout "$tls/host.key" -out "$tls/host.csr" 2>/dev/null
+  printf 'subjectAltName=DNS:%s\n' "$host_name" >"$tls/san"
+  openssl x509 -req -in "$tls/host.csr" -CA "$tls/ca.pem" -CAkey "$tls/ca.key" -CAcreateserial \
+    -days 2 -extfile "$tls/san" -out "$tls/host.pem" 2>/dev/null
+  local system_bundle=/etc/ssl/certs/ca-certificates.crt
+  cat "$system_bundle" "$tls/ca.pem" >"$tls/bundle.crt"
+  bind_over "$tls/bundle.crt" "$system_bundle"
+  { cat /etc/hosts; echo "127.0.0.1 $host_name"; } >"$tls/hosts"
+  bind_over "$tls/hosts" /etc/hosts
+  python3 "$_desktop_lib_dir/../bridge/https_root.py" "$host_port" "$tls/host.pem" "$tls/host.key" \
+    "$tls/ready" 2>"$tls/server.log" &
+  track_pid $!
+  wait_for 30 test -e "$tls/ready" || { cat "$tls/server.log" >&2; fail "the service host did not start"; }
+  unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY no_proxy NO_PROXY
+}
 
 # A desktop entry that records every address or file it is asked to open
 # (one line each in $OPENED_LOG), made the default handler of each given

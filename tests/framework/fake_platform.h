@@ -139,9 +139,10 @@ class FakePlatform : public framework::Platform {
     log_->push_back("open_uri " + uri);
     return {};
   }
-  Result<void> show_notification(const framework::DesktopNotification& notification) override {
+  void show_notification(const framework::DesktopNotification& notification,
+                         std::function<void(Result<void>)> on_shown) override {
     log_->push_back("show_notification " + notification.title);
-    return {};
+    on_shown({});
   }
   std::optional<framework::NativeMonitor> primary_monitor() override { return std::nullopt; }
   std::vector<framework::NativeMonitor> monitors() override { return {}; }

@@ -45,10 +45,16 @@ void BridgeReceiver::handle(const BridgeMessage& message, const ScriptSink& repl
   }
   if (!record.invoke_key->is_string() ||
       !parts_.key->matches(record.invoke_key->get_ref<const std::string&>())) {
+    auto held_back = wrong_key_lines_.admit(parts_.clock());
+    if (!held_back) return;
     // The received value is written as a JSON text so that it stays on one
     // line whatever the page put into it.
-    parts_.diagnostics("received ipc message with a __VELMO_INVOKE_KEY__ that does not match: " +
-                       json_text(*record.invoke_key) + "\n");
+    std::string line = "received ipc message with a __VELMO_INVOKE_KEY__ that does not match: " +
+                       json_text(*record.invoke_key);
+    if (*held_back > 0) {
+      line += " (and " + std::to_string(*held_back) + " more since the last such line, not written)";
+    }
+    parts_.diagnostics(line + "\n");
     return;
   }
 
@@ -60,6 +66,10 @@ void BridgeReceiver::handle(const BridgeMessage& message, const ScriptSink& repl
   if (!own_origin) {
     respond(CommandResult(Error{"Scope not defined for window `" + origin.window_label +
                                 "` and URL `" + origin.document_url + "`."}));
+    return;
+  }
+  if (record.unreadable) {
+    respond(CommandResult(Error{*record.unreadable}));
     return;
   }
   if (record.module) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/util/line_rate_limit.h"
 #include "core/util/stderr_line.h"
 #include "core/bridge/bridge_record.h"
 #include "core/bridge/bridge_reply.h"
@@ -42,6 +43,8 @@ class BridgeReceiver {
     PluginRoute plugins;
     ApplicationCommands application;
     Diagnostics diagnostics = write_stderr;
+    // When a line of the diagnostics is written (they are rate-limited).
+    std::function<LineRateLimit::Clock::time_point()> clock = LineRateLimit::Clock::now;
   };
 
   explicit BridgeReceiver(Parts parts) : parts_(std::move(parts)) {}
@@ -56,6 +59,10 @@ class BridgeReceiver {
   void drop(const std::string& line) const noexcept;
 
   Parts parts_;
+  // A page can post records with a wrong key as fast as it likes; the lines
+  // saying so are written a few a second. Touched on the receiving thread
+  // alone, as every text is handled there.
+  mutable LineRateLimit wrong_key_lines_{3, 3};
 };
 
 // The mouse texts of the channel script ("__WEBVIEW_LEFT_MOUSE_DOWN__" on a

@@ -1,6 +1,8 @@
 #include "core/bridge/bridge_record.h"
 
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "core/util/strict_json.h"
 
@@ -25,12 +27,26 @@ Result<std::uint64_t> callback_id(json& object, const char* field) {
   return id;
 }
 
+// The record's value, and what made it unreadable as posted when only a lone
+// surrogate did: read again with it replaced, the record still names the
+// callbacks that its failure is answered through.
+Result<std::pair<json, std::optional<std::string>>> read_record(std::string_view text) {
+  Result<json> parsed = read_json(text);
+  if (parsed) return std::pair{std::move(*parsed), std::optional<std::string>()};
+  if (auto repaired = without_lone_surrogates(text)) {
+    if (Result<json> reread = read_json(*repaired)) {
+      return std::pair{std::move(*reread), std::optional<std::string>("JSON error: " + parsed.error().message)};
+    }
+  }
+  return record_error(parsed.error().message);
+}
+
 }  // namespace
 
 Result<CommandRecord> parse_command_record(std::string_view text) {
-  Result<json> parsed = read_json(text);
-  if (!parsed) return record_error(parsed.error().message);
-  json& object = *parsed;
+  auto read = read_record(text);
+  if (!read) return read.error();
+  json& object = read->first;
   if (!object.is_object()) return record_error("invalid type: expected a command record object");
 
   CommandRecord record;
@@ -59,6 +75,7 @@ Result<CommandRecord> parse_command_record(std::string_view text) {
     object.erase(key);
   }
   record.arguments = std::move(object);
+  record.unreadable = std::move(read->second);
   return record;
 }
 

@@ -21,6 +21,10 @@ struct CommandRecord {
   std::optional<std::string> module;           // __velmoModule
   std::optional<nlohmann::json> invoke_key;    // __VELMO_INVOKE_KEY__ as posted, any type
   nlohmann::json arguments = nlohmann::json::object();
+  // Why a field could not be read, when one held a lone UTF-16 surrogate: the
+  // record is read with it replaced, and is answered with this failure
+  // ("JSON error: " and the parser's words) instead of being carried out.
+  std::optional<std::string> unreadable;
 };
 
 // A failure's message begins with "JSON error: " and names what is wrong.

@@ -23,7 +23,9 @@ using ScriptSink = std::function<void(std::string script)>;
 using CommandResult = Result<nlohmann::json>;
 
 // JSON text of a value; text that is not UTF-8 is replaced rather than
-// refused, so that every value can be answered.
+// refused, so that every value can be answered. A binary value (bytes, as a
+// command gives the bytes of a download) is written as an array of numbers,
+// straight from the bytes.
 std::string json_text(const nlohmann::json& value);
 
 // Longest JSON text (in bytes) that is written into a reply as it is.
@@ -39,6 +41,12 @@ std::string reply_value_text(const nlohmann::json& value,
 
 // The six-line reply script for callback id `id` and value text `value_text`.
 std::string reply_script(std::uint64_t id, std::string_view value_text);
+
+// reply_script(id, reply_value_text(value)), written once into room made for
+// it: the value's text is never held apart from the script, which for a
+// large reply would be a copy of the same size.
+std::string reply_script_for(std::uint64_t id, const nlohmann::json& value,
+                             std::size_t parse_form_limit = reply_parse_form_limit);
 
 // "console.error(" + the text as a JSON string + ")".
 std::string console_error_script(std::string_view message);

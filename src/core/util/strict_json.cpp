@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/util/ascii.h"
+
 namespace ulmix {
 namespace {
 
@@ -24,7 +26,55 @@ std::string without_exception_id(std::string message) {
   return message;
 }
 
+// The code unit of the escape "\uXXXX" at `at`, if there is one.
+std::optional<unsigned> unicode_escape(std::string_view text, std::size_t at) {
+  if (at > text.size() || text.size() - at < 6 || text[at] != '\\' || text[at + 1] != 'u') return std::nullopt;
+  unsigned unit = 0;
+  for (char c : text.substr(at + 2, 4)) {
+    const int digit = hex_value(c);
+    if (digit < 0) return std::nullopt;
+    unit = unit * 16 + static_cast<unsigned>(digit);
+  }
+  return unit;
+}
+
+bool is_high_surrogate(unsigned unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool is_low_surrogate(unsigned unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
 }  // namespace
+
+std::optional<std::string> without_lone_surrogates(std::string_view text) {
+  constexpr std::size_t escape_size = 6;
+  std::string repaired;
+  std::size_t copied = 0;
+  bool found = false;
+  // A backslash stands only inside strings, and each one starts an escape.
+  for (std::size_t at = text.find('\\'); at != std::string_view::npos; at = text.find('\\', at)) {
+    auto unit = unicode_escape(text, at);
+    if (!unit) {
+      at += 2;
+      continue;
+    }
+    if (is_high_surrogate(*unit)) {
+      auto next = unicode_escape(text, at + escape_size);
+      if (next && is_low_surrogate(*next)) {
+        at += 2 * escape_size;
+        continue;
+      }
+    } else if (!is_low_surrogate(*unit)) {
+      at += escape_size;
+      continue;
+    }
+    found = true;
+    repaired.append(text.substr(copied, at - copied));
+    repaired += "\\ufffd";
+    at += escape_size;
+    copied = at;
+  }
+  if (!found) return std::nullopt;
+  repaired.append(text.substr(copied));
+  return repaired;
+}
 
 Result<json> read_json(std::string_view text, JsonKeys keys) {
   std::vector<std::set<std::string>> open_objects;

@@ -145,7 +145,14 @@ Result<WebRequest> read_request(const json& options, const std::vector<Url>& sco
   return request;
 }
 
-Result<json> response_value(const WebResponse& response, std::string_view response_type) {
+// A binary reply reaches the page as an array of numbers: about 3.6 bytes of
+// reply text a byte, which the web view copies twice before its web process
+// parses it into 8 bytes an element, some 40 times the body in all. At this
+// cap the host and its web process grow by about 500 MiB at the most, under
+// 8 times the 64 MiB body that other replies may carry.
+constexpr std::size_t binary_body_limit = 12 * 1024 * 1024;
+
+Result<json> response_value(WebResponse&& response, std::string_view response_type) {
   json headers = json::object();
   json raw_headers = json::object();
   for (const auto& [name, value] : response.headers) {
@@ -159,8 +166,10 @@ Result<json> response_value(const WebResponse& response, std::string_view respon
   }
   json data;
   if (response_type == "binary") {
-    data = json::array();
-    for (char c : response.body) data.push_back(static_cast<unsigned char>(c));
+    // Bytes, which the reply writes as the array of numbers straight from
+    // them.
+    data = json::binary(json::binary_t::container_type(response.body.begin(), response.body.end()));
+    std::string().swap(response.body);
   } else if (response_type == "json") {
     data = json::parse(response.body, nullptr, false);
     if (data.is_discarded()) return Error{"the response body is not JSON"};
@@ -173,11 +182,11 @@ Result<json> response_value(const WebResponse& response, std::string_view respon
       return Error{"the response body is not UTF-8 text; ask for responseType \"binary\""};
     }
   }
-  return json{{"url", response.url},
-              {"status", response.status},
-              {"headers", std::move(headers)},
-              {"rawHeaders", std::move(raw_headers)},
-              {"data", std::move(data)}};
+  json value{{"url", response.url}, {"status", response.status}};
+  value["headers"] = std::move(headers);
+  value["rawHeaders"] = std::move(raw_headers);
+  value["data"] = std::move(data);  // moved, never copied: it may be the largest thing here
+  return value;
 }
 
 }  // namespace
@@ -210,12 +219,13 @@ void add_http_commands(ModuleTable& table, const AppHandle& app) {
     }
     auto request = read_request(**options, scope);
     if (!request) return request.error();
+    if (type == "binary") request->max_body = binary_body_limit;
     if (!clients->exists(*id)) return no_client(*id);
     auto network = app.runtime()->network();
     if (!network) return network.error();
     auto response = (*network)->perform_web_request(*request);
     if (!response) return response.error();
-    return response_value(*response, type);
+    return response_value(std::move(*response), type);
   });
 }
 

@@ -1,5 +1,7 @@
 #include "framework/commands/notification_commands.h"
 
+#include <memory>
+
 #include "core/bridge/command_fields.h"
 #include "core/config/context.h"
 #include "framework/app.h"
@@ -10,7 +12,13 @@ namespace {
 
 using nlohmann::json;
 
-CommandResult notify(const AppHandle& app, const ModuleCommand& command) {
+// Notifications sent and not yet answered by the notification server. A
+// server that stalls would otherwise collect every later one, and one that
+// is merely slow would take so long over a queue of them that the last ones
+// time out; past this many they are refused at once until it answers.
+constexpr std::size_t max_waiting_notifications = 16;
+
+Result<DesktopNotification> read_notification(const AppHandle& app, const ModuleCommand& command) {
   auto options = object_field(command.message, "options", "message");
   if (!options) return options.error();
   auto title = string_field(**options, "title", "options");
@@ -19,11 +27,31 @@ CommandResult notify(const AppHandle& app, const ModuleCommand& command) {
   if (!body) return body.error();
   auto icon = optional_string_field(**options, "icon", "options");
   if (!icon) return icon.error();
-  DesktopNotification notification{app.context().package_info.app_name, std::move(*title),
-                                   std::move(*body), std::move(*icon)};
-  return app.loop().invoke_sync([&app, &notification]() -> CommandResult {
-    if (auto shown = app.platform().show_notification(notification); !shown) return shown.error();
-    return json(nullptr);
+  return DesktopNotification{app.context().package_info.app_name, std::move(*title), std::move(*body),
+                             std::move(*icon)};
+}
+
+// On the loop thread, as every call of the backend; `waiting` is touched
+// there alone.
+void notify(const AppHandle& app, const std::shared_ptr<std::size_t>& waiting, const ModuleCommand& command,
+            const CommandAnswer& answer) {
+  auto notification = read_notification(app, command);
+  if (!notification) {
+    answer(notification.error());
+    return;
+  }
+  if (*waiting >= max_waiting_notifications) {
+    answer(Error{"failed to show the notification: " + std::to_string(max_waiting_notifications) +
+                 " notifications are waiting for the notification server"});
+    return;
+  }
+  ++*waiting;
+  app.platform().show_notification(*notification, [waiting, answer](Result<void> shown) {
+    --*waiting;
+    run_command([&]() -> CommandResult {
+      if (!shown) return shown.error();
+      return json(nullptr);
+    }, answer);
   });
 }
 
@@ -31,7 +59,11 @@ CommandResult notify(const AppHandle& app, const ModuleCommand& command) {
 
 void add_notification_commands(ModuleTable& table, const AppHandle& app) {
   add_constant_commands(table);
-  table.add("Notification", "notification", [app](const ModuleCommand& command) { return notify(app, command); });
+  auto waiting = std::make_shared<std::size_t>(0);
+  table.add_started("Notification", "notification",
+                    [app, waiting](const ModuleCommand& command, CommandAnswer answer) {
+                      notify(app, waiting, command, answer);
+                    });
 }
 
 }  // namespace ulmix::framework

@@ -30,8 +30,9 @@ CommandResult open(const AppHandle& app, const ModuleCommand& command) {
   // Opening with a named program is starting that program.
   if (*with) return Error{shell_scope_refusal(**with)};
   if (auto allowed = check_open_address(*path); !allowed) return allowed.error();
-  return app.loop().invoke_sync([&app, &path]() -> CommandResult {
-    if (auto opened = app.platform().open_uri(*path); !opened) {
+  const std::string address = address_to_open(*path);
+  return app.loop().invoke_sync([&app, &address]() -> CommandResult {
+    if (auto opened = app.platform().open_uri(address); !opened) {
       return Error{"failed to open: " + opened.error().message};
     }
     return json(nullptr);

@@ -8,6 +8,7 @@
 
 #include "core/bridge/command_fields.h"
 #include "core/config/window_settings.h"
+#include "core/util/window_geometry.h"
 #include "framework/commands/command_window.h"
 #include "framework/runtime.h"
 #include "framework/window_core.h"
@@ -79,12 +80,23 @@ Result<std::pair<double, double>> dimension_payload(const json& payload, std::st
   return std::pair{*first / divisor, *second / divisor};
 }
 
+// A size within what the window system can hold at `scale`; `operation`
+// names the refusal of one that is not a finite number.
+Result<LogicalSize> bounded_size(std::string_view operation, std::pair<double, double> size, double scale) {
+  auto bounded = bounded_window_size({size.first, size.second}, scale);
+  if (!bounded) return Error{std::string(operation) + ": " + bounded.error().message};
+  return *bounded;
+}
+
 Operation set_size() {
   return [](const AppHandle&, const Window&, NativeWindow& native, const json& payload) -> CommandResult {
-    auto size = dimension_payload(payload, "width", "height", native.state().scale_factor);
+    const double scale = native.state().scale_factor;
+    auto size = dimension_payload(payload, "width", "height", scale);
     if (!size) return size.error();
     if (size->first <= 0 || size->second <= 0) return Error{"setSize: a size must be larger than zero"};
-    if (auto changed = native.change(SetWindowSize{{size->first, size->second}}); !changed) return changed.error();
+    auto bounded = bounded_size("setSize", *size, scale);
+    if (!bounded) return bounded.error();
+    if (auto changed = native.change(SetWindowSize{*bounded}); !changed) return changed.error();
     return json(nullptr);
   };
 }
@@ -93,9 +105,12 @@ Operation set_size_limit(bool largest) {
   return [largest](const AppHandle&, const Window&, NativeWindow& native, const json& payload) -> CommandResult {
     SetWindowSizeLimit limit{largest, std::nullopt};
     if (!payload.is_null()) {
-      auto size = dimension_payload(payload, "width", "height", native.state().scale_factor);
+      const double scale = native.state().scale_factor;
+      auto size = dimension_payload(payload, "width", "height", scale);
       if (!size) return size.error();
-      limit.size = LogicalSize{size->first, size->second};
+      auto bounded = bounded_size(largest ? "setMaxSize" : "setMinSize", *size, scale);
+      if (!bounded) return bounded.error();
+      limit.size = *bounded;
     }
     if (auto changed = native.change(limit); !changed) return changed.error();
     return json(nullptr);
@@ -103,13 +118,14 @@ Operation set_size_limit(bool largest) {
 }
 
 template <typename Change>
-Operation set_position() {
-  return [](const AppHandle&, const Window&, NativeWindow& native, const json& payload) -> CommandResult {
-    auto position = dimension_payload(payload, "x", "y", native.state().scale_factor);
+Operation set_position(std::string_view operation) {
+  return [operation](const AppHandle&, const Window&, NativeWindow& native, const json& payload) -> CommandResult {
+    const double scale = native.state().scale_factor;
+    auto position = dimension_payload(payload, "x", "y", scale);
     if (!position) return position.error();
-    if (auto changed = native.change(Change{{position->first, position->second}}); !changed) {
-      return changed.error();
-    }
+    auto bounded = bounded_window_position({position->first, position->second}, scale);
+    if (!bounded) return Error{std::string(operation) + ": " + bounded.error().message};
+    if (auto changed = native.change(Change{*bounded}); !changed) return changed.error();
     return json(nullptr);
   };
 }
@@ -122,8 +138,8 @@ Operation set_title() {
   };
 }
 
-// The picture's bytes ({icon: [bytes]}); a path would read a file, and the
-// file scope gives the bridge none.
+// The picture's bytes ({icon: [bytes]}), a PNG; a path would read a file, and
+// the file scope gives the bridge none.
 Operation set_icon() {
   return [](const AppHandle&, const Window&, NativeWindow& native, const json& payload) -> CommandResult {
     if (!payload.is_object()) return invalid_type("payload", "cmd", "an object");
@@ -133,12 +149,16 @@ Operation set_icon() {
       return Error{"path not allowed on the configured scope: " + icon->get<std::string>()};
     }
     if (!icon->is_array()) return invalid_type("icon", "payload", "an array of bytes");
+    if (icon->size() > window_icon_largest_bytes) {
+      return Error{"setIcon: the picture is larger than " + std::to_string(window_icon_largest_bytes) + " bytes"};
+    }
     SetWindowIcon change;
+    change.png.reserve(icon->size());
     for (const json& byte : *icon) {
       if (!byte.is_number_unsigned() || byte.get<std::uint64_t>() > 255) {
         return invalid_type("icon", "payload", "an array of bytes");
       }
-      change.encoded.push_back(static_cast<std::uint8_t>(byte.get<std::uint64_t>()));
+      change.png.push_back(static_cast<std::uint8_t>(byte.get<std::uint64_t>()));
     }
     if (auto changed = native.change(change); !changed) return changed.error();
     return json(nullptr);
@@ -275,14 +295,14 @@ const std::map<std::string, Operation, std::less<>>& operations() {
       {"setSize", set_size()},
       {"setMinSize", set_size_limit(false)},
       {"setMaxSize", set_size_limit(true)},
-      {"setPosition", set_position<SetWindowPosition>()},
+      {"setPosition", set_position<SetWindowPosition>("setPosition")},
       {"setFullscreen", set_flag(WindowFlag::fullscreen)},
       {"setIcon", set_icon()},
       {"setSkipTaskbar", set_flag(WindowFlag::skip_taskbar)},
       {"setCursorGrab", set_flag(WindowFlag::cursor_grab)},
       {"setCursorVisible", set_flag(WindowFlag::cursor_visible)},
       {"setCursorIcon", set_cursor_icon()},
-      {"setCursorPosition", set_position<SetCursorPosition>()},
+      {"setCursorPosition", set_position<SetCursorPosition>("setCursorPosition")},
       {"setIgnoreCursorEvents", set_flag(WindowFlag::ignore_cursor_events)},
       {"startDragging", run(WindowAction::start_dragging)},
       {"print", run(WindowAction::print)},

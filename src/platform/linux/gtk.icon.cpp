@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "core/util/png_size.h"
+
 namespace ulmix::platform {
 
 Result<RefPtr<GdkPixbuf>> pixbuf_from_rgba(const framework::RgbaImageView& image) {
@@ -13,6 +15,27 @@ Result<RefPtr<GdkPixbuf>> pixbuf_from_rgba(const framework::RgbaImageView& image
       static_cast<int>(image.width), static_cast<int>(image.height), static_cast<int>(stride)));
   if (!pixbuf) return Error{"the picture cannot be made into an icon"};
   return pixbuf;
+}
+
+Result<RefPtr<GdkPixbuf>> pixbuf_from_png(std::span<const std::uint8_t> png, std::uint32_t largest_side) {
+  auto size = png_size(png);
+  if (!size) return Error{"only PNG pictures are taken"};
+  if (size->width > largest_side || size->height > largest_side) {
+    const std::string largest = std::to_string(largest_side);
+    return Error{"the picture of " + std::to_string(size->width) + " x " + std::to_string(size->height) +
+                 " pixels is larger than " + largest + " x " + largest};
+  }
+  GErrorHandle failure;
+  auto loader = RefPtr<GdkPixbufLoader>::adopt(gdk_pixbuf_loader_new_with_type("png", failure.out()));
+  if (!loader) return Error{std::string("no PNG reader: ") + (failure ? failure.get()->message : "none installed")};
+  const bool written = gdk_pixbuf_loader_write(loader.get(), png.data(), png.size(), failure.out());
+  // Closed whatever the write gave: a loader must see the end of its data.
+  GErrorHandle closing;
+  const bool closed = gdk_pixbuf_loader_close(loader.get(), written ? failure.out() : closing.out());
+  if (!written || !closed) return Error{failure ? failure.get()->message : "not a PNG picture"};
+  GdkPixbuf* picture = gdk_pixbuf_loader_get_pixbuf(loader.get());
+  if (!picture) return Error{"not a PNG picture"};
+  return RefPtr<GdkPixbuf>::retain(picture);
 }
 
 GVariant* argb32_pixmaps(GdkPixbuf* picture, std::span<const int> sides) {

@@ -36,4 +36,20 @@ std::vector<framework::NativeMonitor> all_monitors() {
   return monitors;
 }
 
+std::optional<LogicalSize> screen_extent(GdkDisplay* display) {
+  const int count = display ? gdk_display_get_n_monitors(display) : 0;
+  if (count == 0) return std::nullopt;
+  GdkRectangle all{};
+  for (int i = 0; i < count; ++i) {
+    GdkRectangle area{};
+    gdk_monitor_get_geometry(gdk_display_get_monitor(display, i), &area);
+    if (i == 0) {
+      all = area;
+    } else {
+      gdk_rectangle_union(&all, &area, &all);
+    }
+  }
+  return LogicalSize{static_cast<double>(all.width), static_cast<double>(all.height)};
+}
+
 }  // namespace ulmix::platform

@@ -1,5 +1,6 @@
 #include "platform/linux/gtk.platform.h"
 
+#include "platform/linux/gio.notification.h"
 #include "platform/linux/gio.open_uri.h"
 #include "platform/linux/gio.scheme_registration.h"
 #include "platform/linux/glib.language.h"
@@ -10,7 +11,6 @@
 #include "platform/linux/gtk.monitor.h"
 #include "platform/linux/gtk.tray.h"
 #include "platform/linux/gtk.window.h"
-#include "platform/linux/notify.notification.h"
 
 namespace ulmix::platform {
 
@@ -51,8 +51,9 @@ void GtkPlatform::show_message_dialog(framework::NativeWindow* owner, framework:
 
 Result<void> GtkPlatform::open_uri(const std::string& uri) { return open_with_default_handler(uri); }
 
-Result<void> GtkPlatform::show_notification(const framework::DesktopNotification& notification) {
-  return show_desktop_notification(notification);
+void GtkPlatform::show_notification(const framework::DesktopNotification& notification,
+                                    std::function<void(Result<void>)> on_shown) {
+  send_desktop_notification(notification, std::move(on_shown));
 }
 
 std::optional<framework::NativeMonitor> GtkPlatform::primary_monitor() { return platform::primary_monitor(); }

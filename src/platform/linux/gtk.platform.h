@@ -24,7 +24,8 @@ class GtkPlatform final : public framework::Platform {
                            std::function<void(bool)> on_answer) override;
 
   Result<void> open_uri(const std::string& uri) override;
-  Result<void> show_notification(const framework::DesktopNotification& notification) override;
+  void show_notification(const framework::DesktopNotification& notification,
+                         std::function<void(Result<void>)> on_shown) override;
   std::optional<framework::NativeMonitor> primary_monitor() override;
   std::vector<framework::NativeMonitor> monitors() override;
 

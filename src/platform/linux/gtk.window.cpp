@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/linux/gtk.icon.h"
+#include "platform/linux/gtk.monitor.h"
 
 namespace ulmix::platform {
 namespace {
@@ -87,8 +88,8 @@ GtkNativeWindow::~GtkNativeWindow() {
 void GtkNativeWindow::apply(const framework::NativeWindowAttributes& attributes) {
   GtkWindow* window = window_.get();
   gtk_window_set_title(window, attributes.title.c_str());
-  gtk_window_set_default_size(window, pixels(attributes.size.width),
-                              pixels(attributes.size.height));
+  const auto [width, height] = size_pixels(attributes.size);
+  gtk_window_set_default_size(window, width, height);
   gtk_window_set_resizable(window, attributes.resizable);
   gtk_window_set_decorated(window, attributes.decorations);
   gtk_window_set_deletable(window, attributes.closable);
@@ -107,26 +108,26 @@ void GtkNativeWindow::apply(const framework::NativeWindowAttributes& attributes)
   }
   if (auto icon = pixbuf_from_rgba(attributes.icon); icon) gtk_window_set_icon(window, icon->get());
 
-  GdkGeometry limits{};
-  int hints = 0;
-  if (attributes.min_size) {
-    limits.min_width = pixels(attributes.min_size->width);
-    limits.min_height = pixels(attributes.min_size->height);
-    hints |= GDK_HINT_MIN_SIZE;
-  }
-  if (attributes.max_size) {
-    limits.max_width = pixels(attributes.max_size->width);
-    limits.max_height = pixels(attributes.max_size->height);
-    hints |= GDK_HINT_MAX_SIZE;
-  }
   min_size_ = attributes.min_size;
   max_size_ = attributes.max_size;
-  if (hints) gtk_window_set_geometry_hints(window, nullptr, &limits, static_cast<GdkWindowHints>(hints));
+  if (min_size_ || max_size_) apply_size_limits();
 
   if (attributes.position) {
     gtk_window_move(window, pixels(attributes.position->x), pixels(attributes.position->y));
   }
   if (attributes.center) gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+}
+
+// A web view keeps all of its content area in memory and draws it on the
+// event-loop thread, so a window larger than every screen only costs:
+// WebKitGTK's web process ends once the area passes 2 GiB (about 23,170
+// pixels square), and drawing a few hundred MiB holds the loop for seconds.
+// No desktop would show more of it than the screens anyway.
+std::pair<int, int> GtkNativeWindow::size_pixels(LogicalSize size) const {
+  if (auto extent = screen_extent(gtk_widget_get_display(GTK_WIDGET(window_.get())))) {
+    size = size_within(size, *extent);
+  }
+  return {pixels(size.width), pixels(size.height)};
 }
 
 void GtkNativeWindow::connect_signals() {

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "core/util/result.h"
 #include "framework/platform.h"
@@ -51,6 +52,8 @@ class GtkNativeWindow final : public framework::NativeWindow {
   Result<void> set_flag(framework::WindowFlag flag, bool on);
   Result<void> run_action(framework::WindowAction action);
   void apply_size_limits();
+  // A content size as GTK takes it, no larger than the screens.
+  std::pair<int, int> size_pixels(LogicalSize size) const;
   void apply_functions();
   // A style sheet of the page's that overrides every cursor; empty for none.
   void apply_cursor_style();

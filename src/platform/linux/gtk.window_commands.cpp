@@ -4,8 +4,10 @@
 
 #include <cmath>
 #include <string>
+#include <tuple>
 
 #include "core/instance/deep_link.h"
+#include "platform/linux/gtk.icon.h"
 #include "platform/linux/gtk.monitor.h"
 #include "platform/linux/gtk.window.h"
 
@@ -116,7 +118,8 @@ Result<void> GtkNativeWindow::change(const framework::WindowChange& change) {
   if (const auto* title = std::get_if<framework::SetWindowTitle>(&change)) {
     gtk_window_set_title(window, title->title.c_str());
   } else if (const auto* size = std::get_if<framework::SetWindowSize>(&change)) {
-    gtk_window_resize(window, pixels(size->size.width), pixels(size->size.height));
+    const auto [width, height] = size_pixels(size->size);
+    gtk_window_resize(window, width, height);
   } else if (const auto* limit = std::get_if<framework::SetWindowSizeLimit>(&change)) {
     (limit->largest ? max_size_ : min_size_) = limit->size;
     apply_size_limits();
@@ -129,18 +132,15 @@ Result<void> GtkNativeWindow::change(const framework::WindowChange& change) {
     int x = 0;
     int y = 0;
     gdk_window_get_origin(gdk_window, &x, &y);
-    gdk_device_warp(pointer, gtk_widget_get_screen(widget), x + pixels(cursor->position.x),
-                    y + pixels(cursor->position.y));
+    // The place on the screen is a coordinate the window system must hold too.
+    const double scale = gtk_widget_get_scale_factor(widget);
+    const int screen_x = pixels(bounded_window_coordinate(x + cursor->position.x, scale));
+    const int screen_y = pixels(bounded_window_coordinate(y + cursor->position.y, scale));
+    gdk_device_warp(pointer, gtk_widget_get_screen(widget), screen_x, screen_y);
   } else if (const auto* icon = std::get_if<framework::SetWindowIcon>(&change)) {
-    RefPtr<GdkPixbufLoader> loader = RefPtr<GdkPixbufLoader>::adopt(gdk_pixbuf_loader_new());
-    GErrorHandle failure;
-    if (!gdk_pixbuf_loader_write(loader.get(), icon->encoded.data(), icon->encoded.size(), failure.out()) ||
-        !gdk_pixbuf_loader_close(loader.get(), failure.out())) {
-      return Error{std::string("setIcon: ") + (failure ? failure.get()->message : "not a picture")};
-    }
-    GdkPixbuf* picture = gdk_pixbuf_loader_get_pixbuf(loader.get());
-    if (!picture) return Error{"setIcon: not a picture"};
-    gtk_window_set_icon(window, picture);
+    auto picture = pixbuf_from_png(icon->png, framework::window_icon_largest_side);
+    if (!picture) return Error{"setIcon: " + picture.error().message};
+    gtk_window_set_icon(window, picture->get());
   } else if (const auto* cursor_icon = std::get_if<framework::SetCursorIcon>(&change)) {
     cursor_name_ = cursor_icon->name == "default" ? "" : cursor_icon->name;
     apply_cursor_style();
@@ -261,13 +261,11 @@ void GtkNativeWindow::apply_size_limits() {
   GdkGeometry limits{};
   int hints = 0;
   if (min_size_) {
-    limits.min_width = pixels(min_size_->width);
-    limits.min_height = pixels(min_size_->height);
+    std::tie(limits.min_width, limits.min_height) = size_pixels(*min_size_);
     hints |= GDK_HINT_MIN_SIZE;
   }
   if (max_size_) {
-    limits.max_width = pixels(max_size_->width);
-    limits.max_height = pixels(max_size_->height);
+    std::tie(limits.max_width, limits.max_height) = size_pixels(*max_size_);
     hints |= GDK_HINT_MAX_SIZE;
   }
   gtk_window_set_geometry_hints(window_.get(), nullptr, hints ? &limits : nullptr,
