@@ -38,6 +38,31 @@ std::optional<unsigned> unicode_escape(std::string_view text, std::size_t at) {
   return unit;
 }
 
+// Whether the text may nest arrays and objects deeper than the bound: a scan
+// of its brackets outside strings, far cheaper than the parser's callback. A
+// text that is not JSON may be thought deep; the careful reading decides.
+bool may_nest_too_deep(std::string_view text) {
+  int depth = 0;
+  bool in_string = false;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const char c = text[at];
+    if (in_string) {
+      if (c == '\\') {
+        ++at;
+      } else if (c == '"') {
+        in_string = false;
+      }
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > max_json_nesting) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
+}
+
 bool is_high_surrogate(unsigned unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool is_low_surrogate(unsigned unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
@@ -98,6 +123,9 @@ Result<json> read_json(std::string_view text, JsonKeys keys) {
     return true;
   };
   try {
+    // Most texts are shallow and have no key rule: the plain parser reads
+    // them at twice the speed of one with a callback.
+    if (keys == JsonKeys::last_wins && !may_nest_too_deep(text)) return json::parse(text);
     json value = json::parse(text.begin(), text.end(), watch);
     if (repeated) return Error{"duplicate key \"" + *repeated + "\""};
     return value;
