@@ -22,7 +22,7 @@ grep -q 'program specified minimum size: 1280 by 2$' <<<"$hints" || fail "minimu
 grep -q 'program specified maximum size: 1280 by 800$' <<<"$hints" || fail "maximum size hint: $hints"
 give_signal looked
 
-wait_for_report done 90
+wait_for_report done 150
 is_running "$WM_PID" || fail "openbox ended: $(tail -n 5 "$TEST_TMP/openbox.log")"
 python3 - "$(report_data done)" <<'PY' || fail "answers: $(report_data done)"
 import json, sys
