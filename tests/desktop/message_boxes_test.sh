@@ -41,10 +41,9 @@ press "$(wait_box Ulmix)" alt+c
 wait_for_report box-closed; echo "step closed" >&2
 wmctrl -i -c "$(wait_box Ulmix)"
 wait_for_report box-two; echo "step two" >&2
-wait_for 15 test "$(host_box_window Ulmix | wc -l)" -ge 1 || fail "no box of two"
-sleep 1
-boxes=$(xdotool search --onlyvisible --name '^Ulmix$' | grep -vx "$MAIN_WID" || true)
-[ "$(wc -l <<<"$boxes")" -eq 2 ] || fail "two boxes at once: found $(wc -l <<<"$boxes")"
+two_boxes_shown() { [ "$(host_box_count Ulmix)" -eq 2 ]; }
+wait_for 15 two_boxes_shown || fail "two boxes at once: found $(host_box_count Ulmix)"
+boxes=$(host_box_windows Ulmix)
 box_has_focus() { grep -qx "$(xdotool getactivewindow 2>/dev/null)" <<<"$boxes"; }
 # The window manager gives the focus to one of them; each answered box
 # hands it on to the other.

@@ -41,7 +41,8 @@ give_signal exit
 wait_exit "$HOST_PID" 20 || fail "Process exit did not end the host"
 [ "$EXIT_CODE" -eq 3 ] || fail "the host ended with $EXIT_CODE, not 3"
 
-wait_for 10 test "$(wc -l <"$OPENED_LOG" 2>/dev/null || echo 0)" -eq 2 || fail "opened: $(cat "$OPENED_LOG")"
+addresses_opened() { [ "$(wc -l <"$OPENED_LOG" 2>/dev/null || echo 0)" -eq "$1" ]; }
+wait_for 10 addresses_opened 2 || fail "opened: $(cat "$OPENED_LOG")"
 [ "$(sort "$OPENED_LOG")" = "$(printf 'https://example.com/boxes\nhttps://example.com/chooser')" ] ||
   fail "opened: $(cat "$OPENED_LOG")"
 dunstctl close-all
