@@ -79,8 +79,14 @@ class ScriptBridge : public Bridge {
   void window_destroyed(const std::string&) override { announce_labels(nullptr); }
 
  private:
+  // A document posts its records from one address, so the last address
+  // found to be the application's is kept and only a new one is parsed.
+  // Texts are received on the event-loop thread alone.
   bool is_own(std::string_view url) const {
-    return base_url_ && is_same_origin(url, *base_url_);
+    if (!last_own_url_.empty() && url == last_own_url_) return true;
+    if (!base_url_ || !is_same_origin(url, *base_url_)) return false;
+    last_own_url_ = url;
+    return true;
   }
 
   // The application's own commands run as tasks, like module commands.
@@ -121,6 +127,7 @@ class ScriptBridge : public Bridge {
   const InvokeKey key_;
   const BridgeNames names_;
   std::optional<Url> base_url_;
+  mutable std::string last_own_url_;
   std::vector<std::string> plugin_names_;
   std::vector<std::string> plugin_scripts_;
   ModuleDispatcher dispatcher_;

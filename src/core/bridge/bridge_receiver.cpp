@@ -37,7 +37,7 @@ void BridgeReceiver::handle(const BridgeMessage& message, const ScriptSink& repl
     reply_to(console_error_script(parsed.error().message));
     return;
   }
-  const CommandRecord& record = *parsed;
+  CommandRecord& record = *parsed;
 
   if (!record.invoke_key) {
     parts_.diagnostics("received ipc message without a __VELMO_INVOKE_KEY__\n");
@@ -73,7 +73,7 @@ void BridgeReceiver::handle(const BridgeMessage& message, const ScriptSink& repl
     return;
   }
   if (record.module) {
-    parts_.modules->dispatch(*record.module, record.arguments, origin, respond);
+    parts_.modules->dispatch(*record.module, std::move(record.arguments), origin, respond);
     return;
   }
   constexpr std::string_view plugin_prefix = "plugin:";

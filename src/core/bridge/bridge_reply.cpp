@@ -217,6 +217,8 @@ std::string reply_script(std::uint64_t id, std::string_view value_text) {
 }
 
 std::string reply_script_for(std::uint64_t id, const json& value, std::size_t parse_form_limit) {
+  // Most answers are a text, a number or nothing: their JSON text as it is.
+  if (!value.is_structured() && !value.is_binary()) return reply_script(id, dumped(value));
   ReplyValue reply(value, parse_form_limit);
   return script_around(id, reply.size(), [&reply](std::string& out) { reply.write(out); });
 }

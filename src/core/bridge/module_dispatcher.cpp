@@ -158,8 +158,7 @@ std::string allowlist_refusal(std::string_view feature) {
   return "'" + std::string(feature) + "' not in the allowlist";
 }
 
-Result<ModuleCommand> decode_module_command(std::string_view module,
-                                            const json& arguments,
+Result<ModuleCommand> decode_module_command(std::string_view module, json arguments,
                                             const CommandOrigin& origin) {
   const Module* found = find_module(module);
   if (!found) {
@@ -178,7 +177,7 @@ Result<ModuleCommand> decode_module_command(std::string_view module,
     return Error{"unknown command `" + *name + "` of the `" + command.module + "` module"};
   }
   command.name = std::move(*name);
-  command.message = **message;
+  command.message = std::move(*arguments.find("message"));
   if (command.module == "Window" && command.name == "manage") {
     if (auto decoded = decode_window_manage(command.message, command); !decoded) {
       return decoded.error();
@@ -203,11 +202,11 @@ void ModuleDispatcher::start(const StartedHandler& started, const ModuleCommand&
   }
 }
 
-void ModuleDispatcher::dispatch(std::string_view module, const json& arguments,
-                                const CommandOrigin& origin, Reply reply) const {
+void ModuleDispatcher::dispatch(std::string_view module, json arguments, const CommandOrigin& origin,
+                                Reply reply) const {
   Result<ModuleCommand> command = Error{"the command could not be decoded"};
   try {
-    command = decode_module_command(module, arguments, origin);
+    command = decode_module_command(module, std::move(arguments), origin);
   } catch (const std::exception& failure) {
     command = Error{failure.what()};
   }
@@ -220,23 +219,24 @@ void ModuleDispatcher::dispatch(std::string_view module, const json& arguments,
     start(found->started, *command, std::move(reply));
     return;
   }
-  CommandHandler handler = found ? found->handler : CommandHandler{};
-  auto decoded = std::make_shared<ModuleCommand>(std::move(*command));
-  auto run = [handler = std::move(handler), decoded, reply = std::move(reply)] {
-    // A handler that trips over a value it did not expect fails the one
-    // command instead of the process.
+  // A handler that trips over a value it did not expect fails the one
+  // command instead of the process.
+  auto run = [](const CommandHandler* handler, const ModuleCommand& decoded, const Reply& answer) {
     run_command(
         [&]() -> CommandResult {
-          if (!handler) return Error{"not implemented"};
-          return handler(*decoded);
+          if (!handler || !*handler) return Error{"not implemented"};
+          return (*handler)(decoded);
         },
-        reply);
+        answer);
   };
-  if (found && found->runs_inline && found->runs_inline(*decoded)) {
-    run();
+  if (found && found->runs_inline && found->runs_inline(*command)) {
+    run(&found->handler, *command, reply);
     return;
   }
-  spawn_(std::move(run));
+  CommandHandler handler = found ? found->handler : CommandHandler{};
+  spawn_([run, handler = std::move(handler), decoded = std::move(*command), reply = std::move(reply)] {
+    run(&handler, decoded, reply);
+  });
 }
 
 }  // namespace ulmix

@@ -87,9 +87,9 @@ std::span<const std::string_view> window_operations();
 // "'" + feature + "' not in the allowlist".
 std::string allowlist_refusal(std::string_view feature);
 
-// Decodes the arguments of a record whose `__velmoModule` is `module`.
-Result<ModuleCommand> decode_module_command(std::string_view module,
-                                            const nlohmann::json& arguments,
+// Decodes the arguments of a record whose `__velmoModule` is `module`; the
+// command takes their `message` over.
+Result<ModuleCommand> decode_module_command(std::string_view module, nlohmann::json arguments,
                                             const CommandOrigin& origin);
 
 class ModuleDispatcher {
@@ -102,8 +102,8 @@ class ModuleDispatcher {
 
   // Decoding failures are answered at once; a decoded command is answered
   // when its task ends.
-  void dispatch(std::string_view module, const nlohmann::json& arguments,
-                const CommandOrigin& origin, Reply reply) const;
+  void dispatch(std::string_view module, nlohmann::json arguments, const CommandOrigin& origin,
+                Reply reply) const;
 
  private:
   static void start(const StartedHandler& started, const ModuleCommand& command, Reply reply);
