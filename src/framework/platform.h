@@ -25,13 +25,14 @@
 #include <vector>
 
 #include "core/util/result.h"
+#include "core/util/window_attributes.h"
 #include "core/util/window_geometry.h"
 
 namespace ulmix::framework {
 
 // Bumped whenever anything in this header changes shape, so that an
 // executable never drives a module built from another version of it.
-inline constexpr int platform_interface_version = 9;
+inline constexpr int platform_interface_version = 10;
 
 // A picture as rows of red, green, blue, alpha bytes from the top; the pixels
 // belong to the caller and outlive the call that takes the view.
@@ -61,26 +62,11 @@ inline Result<void> check_picture(const RgbaImageView& image) {
 // What the native window is made with, in the order the backend applies it:
 // the plain attributes, then the size limits (each only when given), then the
 // position (only when given) and centring.
-struct NativeWindowAttributes {
-  std::string title;
+struct NativeWindowAttributes : WindowAttributes {
   LogicalSize size{800, 600};  // content area; also the size after leaving maximized
-  bool visible = true;
-  bool resizable = true;
-  bool fullscreen = false;
-  bool decorations = true;
-  bool maximized = false;
-  bool always_on_top = false;
-  bool content_protected = false;
-  bool skip_taskbar = false;
-  bool transparent = false;
-  std::optional<Theme> theme;  // none: follow the desktop's setting
-  bool closable = true;
-  bool maximizable = true;
-  bool minimizable = true;
   std::optional<LogicalSize> min_size;
   std::optional<LogicalSize> max_size;
   std::optional<LogicalPosition> position;
-  bool center = false;
   RgbaImageView icon;
 };
 

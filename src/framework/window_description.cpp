@@ -38,23 +38,11 @@ Result<ResolvedWindow> resolve_window(const WindowSettings& settings, const Loca
   window.label = settings.label;
   window.url = std::move(*url);
   NativeWindowAttributes& attributes = window.attributes;
-  attributes.title = settings.title;
+  // The attributes the backend applies as the record gives them.
+  static_cast<WindowAttributes&>(attributes) = settings;
   auto size = bounded_window_size({settings.width, settings.height}, scale_factor);
   if (!size) return size.error();
   attributes.size = *size;
-  attributes.visible = settings.visible;
-  attributes.resizable = settings.resizable;
-  attributes.fullscreen = settings.fullscreen;
-  attributes.decorations = settings.decorations;
-  attributes.maximized = settings.maximized;
-  attributes.always_on_top = settings.always_on_top;
-  attributes.content_protected = settings.content_protected;
-  attributes.skip_taskbar = settings.skip_taskbar;
-  attributes.transparent = settings.transparent;
-  attributes.theme = settings.theme;
-  attributes.closable = settings.closable;
-  attributes.maximizable = settings.maximizable;
-  attributes.minimizable = settings.minimizable;
   auto min_size = bounded(settings.min_size(), bounded_window_size, scale_factor);
   if (!min_size) return min_size.error();
   attributes.min_size = *min_size;
@@ -64,7 +52,6 @@ Result<ResolvedWindow> resolve_window(const WindowSettings& settings, const Loca
   auto position = bounded(settings.position(), bounded_window_position, scale_factor);
   if (!position) return position.error();
   attributes.position = *position;
-  attributes.center = settings.center;
   attributes.icon = icon;
   window.user_agent = settings.user_agent;
   window.browser_args = settings.browser_args();

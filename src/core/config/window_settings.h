@@ -10,6 +10,7 @@
 
 #include "core/config/location.h"
 #include "core/util/result.h"
+#include "core/util/window_attributes.h"
 #include "core/util/window_geometry.h"
 
 namespace ulmix {
@@ -19,12 +20,13 @@ enum class TitleBarStyle { visible, transparent, overlay };
 // Runtime switches of a web view whose record names none.
 inline constexpr std::string_view default_browser_args = "--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection";
 
-struct WindowSettings {
+// The attributes the backend applies as they are come from WindowAttributes;
+// the sizes and the position are the record's own, bounded before use.
+struct WindowSettings : WindowAttributes {
   std::string label = "main";
   Location url = PagePath{"index.html"};
   std::optional<std::string> user_agent;
   bool file_drop_enabled = true;
-  bool center = false;
   std::optional<double> x;
   std::optional<double> y;
   double width = 800;
@@ -33,21 +35,7 @@ struct WindowSettings {
   std::optional<double> min_height;
   std::optional<double> max_width;
   std::optional<double> max_height;
-  bool resizable = true;
-  bool maximizable = true;
-  bool minimizable = true;
-  bool closable = true;
-  std::string title = "Velmo App";
-  bool fullscreen = false;
   bool focus = true;  // kept; window creation does not read it
-  bool transparent = false;
-  bool maximized = false;
-  bool visible = true;
-  bool decorations = true;
-  bool always_on_top = false;
-  bool content_protected = false;
-  bool skip_taskbar = false;
-  std::optional<Theme> theme;  // none: follow the system's setting
   TitleBarStyle title_bar_style = TitleBarStyle::visible;  // kept, not read
   bool hidden_title = false;                              // kept, not read
   bool accept_first_mouse = false;
