@@ -3,6 +3,7 @@
 #include <libdbusmenu-gtk/parser.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <utility>
 
@@ -19,7 +20,7 @@ constexpr const char* menu_path = "/MenuBar";
 // A watcher may own its name a moment before it answers on it: a refused
 // registration is tried again a few times.
 constexpr int registration_tries = 10;
-constexpr guint registration_retry_ms = 300;
+constexpr std::chrono::milliseconds registration_retry{300};
 
 constexpr const char* item_xml = R"xml(<node>
   <interface name="org.kde.StatusNotifierItem">
@@ -147,7 +148,6 @@ Result<void> StatusNotifierItem::export_on_bus() {
 
 StatusNotifierItem::~StatusNotifierItem() {
   g_cancellable_cancel(watcher_calls_.get());
-  if (retry_id_) g_source_remove(retry_id_);
   if (watch_id_) g_bus_unwatch_name(watch_id_);
   if (owner_id_) g_bus_unown_name(owner_id_);
   if (signal_id_) g_dbus_connection_signal_unsubscribe(bus_.get(), signal_id_);
@@ -183,7 +183,7 @@ void StatusNotifierItem::read_host_presence() {
 
 void StatusNotifierItem::forget_watcher() {
   g_cancellable_cancel(watcher_calls_.get());
-  if (retry_id_) g_source_remove(std::exchange(retry_id_, 0));
+  retry_.cancel();
   watcher_calls_ = RefPtr<GCancellable>::adopt(g_cancellable_new());
   registered_ = false;
   host_present_ = false;
@@ -288,18 +288,11 @@ void StatusNotifierItem::on_registered(GObject* bus, GAsyncResult* result, gpoin
     item->read_host_presence();  // reports once the watcher answers
     return;
   }
-  if (item->retries_left_ > 0 && item->retry_id_ == 0) {
+  if (item->retries_left_ > 0 && !item->retry_.pending()) {
     --item->retries_left_;
-    item->retry_id_ = g_timeout_add(registration_retry_ms, &StatusNotifierItem::on_retry, item);
+    item->retry_ = LoopCallback::after(registration_retry, [item] { item->register_when_ready(); });
   }
   item->report();
-}
-
-gboolean StatusNotifierItem::on_retry(gpointer self) {
-  auto* item = static_cast<StatusNotifierItem*>(self);
-  item->retry_id_ = 0;
-  item->register_when_ready();
-  return G_SOURCE_REMOVE;
 }
 
 void StatusNotifierItem::on_host_presence(GObject* bus, GAsyncResult* result, gpointer self) {

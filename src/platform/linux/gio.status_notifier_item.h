@@ -15,6 +15,7 @@
 #include "core/util/result.h"
 #include "framework/platform.h"
 #include "platform/linux/glib.handle.h"
+#include "platform/linux/gtk.main_loop.h"
 #include "platform/linux/gtk.tray_menu.h"
 
 namespace ulmix::platform {
@@ -67,7 +68,6 @@ class StatusNotifierItem {
                                 const char* interface, const char* signal, GVariant* parameters,
                                 gpointer self);
   static void on_registered(GObject* bus, GAsyncResult* result, gpointer self);
-  static gboolean on_retry(gpointer self);
   static void on_host_presence(GObject* bus, GAsyncResult* result, gpointer self);
 
   RefPtr<GDBusConnection> bus_;
@@ -86,7 +86,7 @@ class StatusNotifierItem {
   guint owner_id_ = 0;
   guint watch_id_ = 0;
   guint signal_id_ = 0;
-  guint retry_id_ = 0;
+  LoopCallback retry_;
   int retries_left_ = 0;
   bool name_owned_ = false;
   bool watcher_up_ = false;

@@ -2,11 +2,14 @@
 // Ownership of GLib and GObject allocations: `Handle` owns one allocation
 // and frees it with the given function; `RefPtr` holds one reference of a
 // GObject. `connect` ties a signal to a callback whose first parameter must
-// be the emitting object's type, so that a mismatch fails to compile.
+// be the emitting object's type, and `keep_connected` to a C++ callable the
+// object keeps, whose parameters are checked the same way, so that a
+// mismatch fails to compile.
 
 #include <glib-object.h>
 
 #include <cstddef>
+#include <type_traits>
 #include <utility>
 
 namespace ulmix::platform {
@@ -42,8 +45,12 @@ class Handle {
   T* value_ = nullptr;
 };
 
+inline void free_string_list(GSList* list) { g_slist_free_full(list, g_free); }
+
 using GCharsHandle = Handle<gchar, g_free>;
 using GErrorHandle = Handle<GError, g_error_free>;
+using GStrvHandle = Handle<gchar*, g_strfreev>;
+using GStringListHandle = Handle<GSList, free_string_list>;
 
 template <typename T>
 class RefPtr {
@@ -143,6 +150,22 @@ template <typename Object, typename Result, typename... Arguments>
                                              gpointer data) {
   gulong id = g_signal_connect_after(instance, signal, G_CALLBACK(callback), data);
   return SignalConnection(instance, id);
+}
+
+// Ties `signal` to `callback` for as long as the object lives: the object
+// keeps the callable and frees it when the connection goes with it. The
+// callable takes the emitting object and `Arguments`, the signal's own
+// parameters, and returns `Result`.
+template <typename Result, typename... Arguments, typename Object, typename Callable>
+void keep_connected(Object* instance, const char* signal, Callable callback) {
+  static_assert(std::is_invocable_r_v<Result, Callable&, Object*, Arguments...>,
+                "the callable does not take the signal's parameters");
+  Result (*call)(Object*, Arguments..., gpointer) = [](Object* object, Arguments... arguments, gpointer kept) {
+    return static_cast<Result>((*static_cast<Callable*>(kept))(object, arguments...));
+  };
+  GClosureNotify release = [](gpointer kept, GClosure*) { delete static_cast<Callable*>(kept); };
+  g_signal_connect_data(instance, signal, G_CALLBACK(call), new Callable(std::move(callback)), release,
+                        GConnectFlags{});
 }
 
 }  // namespace ulmix::platform

@@ -17,15 +17,11 @@ bool carries_files(GdkDragContext* context) {
 // Local paths of the dragged URIs; other URIs are left out.
 std::vector<std::string> paths_of(GtkSelectionData* data) {
   std::vector<std::string> paths;
-  gchar** uris = gtk_selection_data_get_uris(data);
+  GStrvHandle uris(gtk_selection_data_get_uris(data));
   if (!uris) return paths;
-  for (gchar** uri = uris; *uri; ++uri) {
-    if (gchar* path = g_filename_from_uri(*uri, nullptr, nullptr)) {
-      paths.emplace_back(path);
-      g_free(path);
-    }
+  for (gchar** uri = uris.get(); *uri; ++uri) {
+    if (GCharsHandle path(g_filename_from_uri(*uri, nullptr, nullptr)); path) paths.emplace_back(path.get());
   }
-  g_strfreev(uris);
   return paths;
 }
 
@@ -41,21 +37,11 @@ FileDropTarget::FileDropTarget(GtkWidget* web_view, FileDropCallbacks callbacks)
   connections_.push_back(connect(web_view, "drag-data-received", &FileDropTarget::on_data, this));
 }
 
-FileDropTarget::~FileDropTarget() {
-  if (pending_cancel_) g_source_remove(pending_cancel_);
-}
-
-void FileDropTarget::drop_pending_cancel() {
-  if (!pending_cancel_) return;
-  g_source_remove(pending_cancel_);
-  pending_cancel_ = 0;
-}
-
 gboolean FileDropTarget::on_motion(GtkWidget* widget, GdkDragContext* context, gint, gint,
                                    guint time, gpointer self) {
   auto* target = static_cast<FileDropTarget*>(self);
   if (!carries_files(context)) return FALSE;
-  target->drop_pending_cancel();
+  target->pending_cancel_.cancel();
   if (target->state_ == State::idle) {
     target->state_ = State::asked_for_hover;
     gtk_drag_get_data(widget, context, uri_list(), time);
@@ -70,25 +56,22 @@ void FileDropTarget::on_leave(GtkWidget* widget, GdkDragContext* context, guint,
   g_signal_stop_emission_by_name(widget, "drag-leave");
   // GTK sends a leave right before every drop too: only a leave that no drop
   // follows within this turn of the loop is a cancelled drag.
-  if (target->state_ != State::dropping && !target->pending_cancel_) {
-    target->pending_cancel_ = g_idle_add(&FileDropTarget::report_cancelled, target);
+  if (target->state_ != State::dropping && !target->pending_cancel_.pending()) {
+    target->pending_cancel_ = LoopCallback::when_idle([target] { target->report_cancelled(); });
   }
 }
 
-gboolean FileDropTarget::report_cancelled(gpointer self) {
-  auto* target = static_cast<FileDropTarget*>(self);
-  target->pending_cancel_ = 0;
-  if (target->state_ == State::dropping) return G_SOURCE_REMOVE;
-  target->state_ = State::idle;
-  if (target->callbacks_.on_cancelled) target->callbacks_.on_cancelled();
-  return G_SOURCE_REMOVE;
+void FileDropTarget::report_cancelled() {
+  if (state_ == State::dropping) return;
+  state_ = State::idle;
+  if (callbacks_.on_cancelled) callbacks_.on_cancelled();
 }
 
 gboolean FileDropTarget::on_drop(GtkWidget* widget, GdkDragContext* context, gint, gint,
                                  guint time, gpointer self) {
   auto* target = static_cast<FileDropTarget*>(self);
   if (!carries_files(context)) return FALSE;
-  target->drop_pending_cancel();
+  target->pending_cancel_.cancel();
   target->state_ = State::dropping;
   gtk_drag_get_data(widget, context, uri_list(), time);
   return TRUE;

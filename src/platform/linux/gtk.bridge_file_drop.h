@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/linux/glib.handle.h"
+#include "platform/linux/gtk.main_loop.h"
 
 namespace ulmix::platform {
 
@@ -23,7 +24,6 @@ struct FileDropCallbacks {
 class FileDropTarget {
  public:
   FileDropTarget(GtkWidget* web_view, FileDropCallbacks callbacks);
-  ~FileDropTarget();
   FileDropTarget(const FileDropTarget&) = delete;
   FileDropTarget& operator=(const FileDropTarget&) = delete;
 
@@ -37,12 +37,11 @@ class FileDropTarget {
                           gpointer self);
   static void on_data(GtkWidget* widget, GdkDragContext* context, gint x, gint y,
                       GtkSelectionData* data, guint info, guint time, gpointer self);
-  static gboolean report_cancelled(gpointer self);
-  void drop_pending_cancel();
+  void report_cancelled();
 
   FileDropCallbacks callbacks_;
   State state_ = State::idle;
-  guint pending_cancel_ = 0;
+  LoopCallback pending_cancel_;
   std::vector<SignalConnection> connections_;
 };
 

@@ -3,16 +3,18 @@
 #include <gtk/gtk.h>
 
 #include <climits>
+#include <memory>
 
 namespace ulmix::platform {
 namespace {
 
+using OnText = std::function<void(std::optional<std::string>)>;
+
 GtkClipboard* clipboard() { return gtk_clipboard_get(GDK_SELECTION_CLIPBOARD); }
 
 void on_received(GtkClipboard*, const gchar* text, gpointer pending) {
-  auto* on_text = static_cast<std::function<void(std::optional<std::string>)>*>(pending);
+  std::unique_ptr<OnText> on_text(static_cast<OnText*>(pending));
   (*on_text)(text ? std::optional<std::string>(text) : std::nullopt);
-  delete on_text;
 }
 
 }  // namespace
@@ -26,9 +28,9 @@ Result<void> write_clipboard_text(const std::string& text) {
   return {};
 }
 
-void read_clipboard_text(std::function<void(std::optional<std::string>)> on_text) {
-  gtk_clipboard_request_text(clipboard(), on_received,
-                             new std::function<void(std::optional<std::string>)>(std::move(on_text)));
+void read_clipboard_text(OnText on_text) {
+  // Called exactly once, with the text or without.
+  gtk_clipboard_request_text(clipboard(), on_received, std::make_unique<OnText>(std::move(on_text)).release());
 }
 
 }  // namespace ulmix::platform

@@ -1,6 +1,5 @@
 #include "platform/linux/gtk.file_dialog.h"
 
-
 #include "platform/linux/glib.handle.h"
 
 namespace ulmix::platform {
@@ -8,20 +7,15 @@ namespace {
 
 using OnChosen = std::function<void(std::optional<std::vector<std::string>>)>;
 
-void on_response(GtkNativeDialog* native, gint response, gpointer pending) {
-  auto* on_chosen = static_cast<OnChosen*>(pending);
-  std::optional<std::vector<std::string>> chosen;
-  if (response == GTK_RESPONSE_ACCEPT) {
-    chosen.emplace();
-    GSList* names = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(native));
-    for (GSList* item = names; item; item = item->next) {
-      chosen->emplace_back(static_cast<const char*>(item->data));
-    }
-    g_slist_free_full(names, g_free);
+// The chosen paths; none when the chooser was cancelled or closed.
+std::optional<std::vector<std::string>> chosen_paths(GtkNativeDialog* native, gint response) {
+  if (response != GTK_RESPONSE_ACCEPT) return std::nullopt;
+  std::vector<std::string> chosen;
+  GStringListHandle names(gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(native)));
+  for (GSList* item = names.get(); item; item = item->next) {
+    chosen.emplace_back(static_cast<const char*>(item->data));
   }
-  (*on_chosen)(std::move(chosen));
-  delete on_chosen;
-  g_object_unref(native);
+  return chosen;
 }
 
 void start_at(GtkFileChooser* chooser, const framework::FileDialog& dialog) {
@@ -72,7 +66,13 @@ void show_gtk_file_dialog(GtkWindow* owner, framework::FileDialog dialog, OnChos
   gtk_file_chooser_set_local_only(chooser, TRUE);
   add_filters(chooser, dialog.filters);
   start_at(chooser, dialog);
-  g_signal_connect(native, "response", G_CALLBACK(on_response), new OnChosen(std::move(on_chosen)));
+  // The chooser's one reference, let go once it has answered.
+  auto owned = RefPtr<GtkFileChooserNative>::adopt(native);
+  keep_connected<void, gint>(GTK_NATIVE_DIALOG(native), "response",
+                             [owned = std::move(owned), on_chosen = std::move(on_chosen)](GtkNativeDialog* answered, gint response) mutable {
+                               on_chosen(chosen_paths(answered, response));
+                               owned.reset();
+                             });
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(native));
 }
 

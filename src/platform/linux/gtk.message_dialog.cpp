@@ -1,11 +1,12 @@
 #include "platform/linux/gtk.message_dialog.h"
 
+#include <memory>
 #include <utility>
+
+#include "platform/linux/glib.handle.h"
 
 namespace ulmix::platform {
 namespace {
-
-constexpr const char* answer_key = "ulmix-dialog-answer";
 
 GtkMessageType message_type(framework::MessageDialogKind kind) {
   switch (kind) {
@@ -38,26 +39,6 @@ void show_kind_icon(GtkWidget* box, framework::MessageDialogKind kind) {
   G_GNUC_END_IGNORE_DEPRECATIONS
 }
 
-// Answers once: the first of the response and the box's destruction (its
-// window went away) decides.
-void answer(GtkWidget* box, bool ok) {
-  auto* pending = static_cast<std::function<void(bool)>*>(
-      g_object_steal_data(G_OBJECT(box), answer_key));
-  if (!pending) return;
-  std::function<void(bool)> on_answer = std::move(*pending);
-  delete pending;
-  if (on_answer) on_answer(ok);
-}
-
-void on_response(GtkDialog* dialog, gint response, gpointer) {
-  answer(GTK_WIDGET(dialog), response == GTK_RESPONSE_OK || response == GTK_RESPONSE_YES);
-  gtk_widget_destroy(GTK_WIDGET(dialog));
-}
-
-void on_destroy(GtkWidget* box, gpointer) { answer(box, false); }
-
-void delete_answer(gpointer pending) { delete static_cast<std::function<void(bool)>*>(pending); }
-
 }  // namespace
 
 void show_gtk_message_dialog(GtkWindow* owner, framework::MessageDialog dialog,
@@ -73,10 +54,17 @@ void show_gtk_message_dialog(GtkWindow* owner, framework::MessageDialog dialog,
                                           dialog.message.c_str());
   gtk_window_set_title(GTK_WINDOW(box), dialog.title.c_str());
   show_kind_icon(box, dialog.kind);
-  g_object_set_data_full(G_OBJECT(box), answer_key,
-                         new std::function<void(bool)>(std::move(on_answer)), delete_answer);
-  g_signal_connect(box, "response", G_CALLBACK(on_response), nullptr);
-  g_signal_connect(box, "destroy", G_CALLBACK(on_destroy), nullptr);
+  // Answers once: the first of the response and the box's destruction (its
+  // window went away) decides.
+  auto pending = std::make_shared<std::function<void(bool)>>(std::move(on_answer));
+  auto answer = [pending](bool ok) {
+    if (auto first = std::exchange(*pending, nullptr)) first(ok);
+  };
+  keep_connected<void, gint>(GTK_DIALOG(box), "response", [answer](GtkDialog* shown, gint response) {
+    answer(response == GTK_RESPONSE_OK || response == GTK_RESPONSE_YES);
+    gtk_widget_destroy(GTK_WIDGET(shown));
+  });
+  keep_connected<void>(box, "destroy", [answer](GtkWidget*) { answer(false); });
   gtk_widget_show(box);
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/instance/deep_link.h"
 #include "platform/linux/gtk.icon.h"
+#include "platform/linux/gtk.main_loop.h"
 #include "platform/linux/gtk.monitor.h"
 #include "platform/linux/gtk.window.h"
 
@@ -18,11 +19,10 @@ int pixels(double logical) { return static_cast<int>(std::lround(logical)); }
 
 Theme desktop_theme() {
   gboolean prefer_dark = FALSE;
-  gchar* name = nullptr;
+  GCharsHandle name;
   g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &prefer_dark,
-               "gtk-theme-name", &name, nullptr);
-  GCharsHandle folded(name ? g_ascii_strdown(name, -1) : nullptr);
-  g_free(name);
+               "gtk-theme-name", name.out(), nullptr);
+  GCharsHandle folded(name ? g_ascii_strdown(name.get(), -1) : nullptr);
   bool dark = prefer_dark || (folded && std::string(folded.get()).find("dark") != std::string::npos);
   return dark ? Theme::dark : Theme::light;
 }
@@ -46,14 +46,10 @@ bool window_manager_supports(GtkWidget* widget, const char* hint) {
   return gdk_x11_screen_supports_net_wm_hint(screen, gdk_atom_intern_static_string(hint));
 }
 
-gboolean run_print_dialog(gpointer view) {
-  auto* web_view = static_cast<WebKitWebView*>(view);
-  auto* operation = webkit_print_operation_new(web_view);
+void run_print_dialog(WebKitWebView* web_view) {
+  auto operation = RefPtr<WebKitPrintOperation>::adopt(webkit_print_operation_new(web_view));
   GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(web_view));
-  webkit_print_operation_run_dialog(operation, GTK_IS_WINDOW(toplevel) ? GTK_WINDOW(toplevel) : nullptr);
-  g_object_unref(operation);
-  g_object_unref(web_view);
-  return G_SOURCE_REMOVE;
+  webkit_print_operation_run_dialog(operation.get(), GTK_IS_WINDOW(toplevel) ? GTK_WINDOW(toplevel) : nullptr);
 }
 
 }  // namespace
@@ -210,9 +206,8 @@ Result<void> GtkNativeWindow::set_flag(framework::WindowFlag flag, bool on) {
       GdkWindow* gdk_window = gtk_widget_get_window(widget);
       if (!gdk_window) return Error{"setIgnoreCursorEvents: the window is not on the screen yet"};
       if (on) {
-        cairo_region_t* nothing = cairo_region_create();
-        gdk_window_input_shape_combine_region(gdk_window, nothing, 0, 0);
-        cairo_region_destroy(nothing);
+        Handle<cairo_region_t, cairo_region_destroy> nothing(cairo_region_create());
+        gdk_window_input_shape_combine_region(gdk_window, nothing.get(), 0, 0);
       } else {
         gdk_window_input_shape_combine_region(gdk_window, nullptr, 0, 0);
       }
@@ -251,7 +246,7 @@ Result<void> GtkNativeWindow::run_action(framework::WindowAction action) {
     }
     case framework::WindowAction::print:
       // The print dialog runs a loop of its own: opened after this answer.
-      g_idle_add(run_print_dialog, g_object_ref(web_view_->view()));
+      run_when_idle([view = RefPtr<WebKitWebView>::retain(web_view_->view())] { run_print_dialog(view.get()); });
       break;
   }
   return {};
