@@ -11,6 +11,8 @@ std::optional<Window> AppHandle::get_window(std::string_view label) const {
 
 std::vector<std::string> AppHandle::window_labels() const { return runtime_->window_labels(); }
 
+std::vector<Window> AppHandle::windows() const { return runtime_->windows(); }
+
 EventLoop& AppHandle::loop() const { return *runtime_; }
 
 void AppHandle::emit(std::string_view event, const nlohmann::ordered_json& payload) const {
@@ -39,7 +41,9 @@ void AppHandle::spawn(std::function<void()> task) const { runtime_->spawn(std::m
 
 const Context& AppHandle::context() const { return runtime_->context(); }
 
-Platform& AppHandle::platform() const { return runtime_->platform(); }
+Bridge* AppHandle::bridge() const { return runtime_->bridge(); }
+
+Result<Network*> AppHandle::network() const { return runtime_->network(); }
 
 void AppHandle::exit(int code) const { end_process(code); }
 

@@ -23,8 +23,9 @@ struct WindowSettings;  // one window record (core/config/window_settings.h)
 
 namespace ulmix::framework {
 
+class Bridge;
+class Network;
 class Runtime;
-class Platform;
 
 class AppHandle {
  public:
@@ -34,6 +35,7 @@ class AppHandle {
   // look-up alone).
   std::optional<Window> get_window(std::string_view label) const;
   std::vector<std::string> window_labels() const;
+  std::vector<Window> windows() const;
 
   // A window at an application page address (resolved against the base
   // URL; exactly "index.html" is the base URL itself) with the framework's
@@ -43,7 +45,8 @@ class AppHandle {
   // A window from a full record (the bridge's window request).
   Result<Window> create_window(const WindowSettings& settings) const;
 
-  // The one road to the loop thread, from any thread.
+  // The one road to the loop thread, from any thread, and to the desktop
+  // backend there.
   EventLoop& loop() const;
 
   // A page event to every window and to the host's listeners of it
@@ -65,8 +68,12 @@ class AppHandle {
   // Read-only from the start of run on.
   const Context& context() const;
 
-  // The desktop backend; its calls are for the loop thread only.
-  Platform& platform() const;
+  // Loop thread: the script bridge, none without one.
+  Bridge* bridge() const;
+
+  // The network backend, loaded by the first call (any thread); the error
+  // says why it cannot be.
+  Result<Network*> network() const;
 
   // Ends the process at once with `code`: nothing is closed, hidden or undone.
   [[noreturn]] void exit(int code) const;

@@ -114,7 +114,7 @@ class ScriptBridge : public Bridge {
   // scripts of the documents it loads later (a reload, a navigation).
   void announce_labels(const Window* made) {
     std::string script = window_labels_script(app_.window_labels());
-    for (const Window& window : app_.runtime()->windows()) {
+    for (const Window& window : app_.windows()) {
       if (made && window == *made) continue;
       if (NativeWindow* native = window.core()->native()) {
         native->set_document_start_scripts(document_start_scripts(window));

@@ -5,15 +5,15 @@
 
 namespace ulmix::framework {
 
-void show_message_box(const AppHandle& app, const std::optional<Window>& owner, MessageDialog dialog,
+void show_message_box(const Desktop& desktop, const std::optional<Window>& owner, MessageDialog dialog,
                       std::function<void(bool)> on_answer) {
-  app.platform().show_message_dialog(native_owner(owner), std::move(dialog), std::move(on_answer));
+  desktop.dialogs.show_message_dialog(native_owner(owner), std::move(dialog), std::move(on_answer));
 }
 
 Result<bool> ask_user(const AppHandle& app, const std::optional<Window>& owner, MessageDialog dialog) {
   return app.loop().invoke_until_answered<bool>(
-      [app, owner, dialog = std::move(dialog)](std::function<void(bool)> answer) mutable {
-        show_message_box(app, owner, std::move(dialog), std::move(answer));
+      [owner, dialog = std::move(dialog)](const Desktop& desktop, std::function<void(bool)> answer) mutable {
+        show_message_box(desktop, owner, std::move(dialog), std::move(answer));
       });
 }
 

@@ -8,7 +8,8 @@
 
 #include "core/util/result.h"
 #include "framework/app.h"
-#include "framework/platform.h"
+#include "framework/desktop.h"
+#include "framework/platform/dialogs.h"
 
 namespace ulmix::framework {
 
@@ -16,7 +17,7 @@ namespace ulmix::framework {
 // the loop thread, with true for OK or Yes and false for Cancel, No or a box
 // closed otherwise. Without an owner (or when it is gone) the box belongs to
 // no window.
-void show_message_box(const AppHandle& app, const std::optional<Window>& owner, MessageDialog dialog,
+void show_message_box(const Desktop& desktop, const std::optional<Window>& owner, MessageDialog dialog,
                       std::function<void(bool)> on_answer);
 
 // The same for a thread that is not the loop's, which waits for the answer;

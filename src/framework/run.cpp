@@ -35,7 +35,7 @@ Error Builder::run(Context context) && {
 
   // The event loop, which the desktop allows on the first thread only.
   if (!on_first_thread()) fatal("the event loop must be created on the process's first thread");
-  if (auto loop = runtime->platform().init_event_loop(); !loop) return loop.error();
+  if (auto loop = runtime->init_event_loop(); !loop) return loop.error();
 
   // The tray: handlers now, the icon itself when the loop starts.
   if (tray_) runtime->set_tray_handlers(std::move(tray_handlers_));
@@ -59,7 +59,7 @@ Error Builder::run(Context context) && {
   arm_update_checks(app);
 
   std::optional<TrayDescription> tray = std::move(tray_);
-  runtime->platform().run_event_loop([runtime, tray = std::move(tray)] {
+  runtime->run_event_loop([runtime, tray = std::move(tray)] {
     if (tray) runtime->create_tray_icon(*tray, icon_view(runtime->context().tray_icon));
   });
   return Error{"the event loop ended"};

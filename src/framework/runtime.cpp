@@ -25,6 +25,7 @@ nlohmann::json paths_payload(const std::vector<std::string>& paths) {
 Runtime::Runtime(std::unique_ptr<Platform> platform, std::shared_ptr<const Context> context,
                  std::string app_identifier)
     : platform_(std::move(platform)),
+      desktop_{*platform_, *platform_, *platform_, *platform_, *platform_, *platform_, *platform_},
       context_(std::move(context)),
       app_identifier_(std::move(app_identifier)),
       loop_thread_(std::this_thread::get_id()) {}
@@ -34,6 +35,11 @@ Runtime::~Runtime() = default;
 bool Runtime::on_loop_thread() const { return std::this_thread::get_id() == loop_thread_; }
 
 bool Runtime::queue(std::function<void()> work) { return platform_->post(std::move(work)); }
+
+const Desktop& Runtime::desktop() const {
+  expect_loop_thread();
+  return desktop_;
+}
 
 void Runtime::set_window_handlers(std::vector<WindowEventHandler> handlers) {
   window_handlers_ = std::move(handlers);

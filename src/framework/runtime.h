@@ -17,6 +17,7 @@
 
 #include "framework/app.h"
 #include "framework/bridge.h"
+#include "framework/desktop.h"
 #include "framework/event_loop.h"
 #include "framework/handlers.h"
 #include "framework/network.h"
@@ -52,8 +53,12 @@ class Runtime : public EventLoop, public std::enable_shared_from_this<Runtime> {
   bool on_loop_thread() const override;
 
   AppHandle handle() { return AppHandle(shared_from_this()); }
-  Platform& platform() { return *platform_; }
   const Context& context() const { return *context_; }
+
+  // The first thread, before anything else: makes the event loop, then runs
+  // it with `on_started` first.
+  Result<void> init_event_loop() { return platform_->init_event_loop(); }
+  void run_event_loop(std::function<void()> on_started) { platform_->run_event_loop(std::move(on_started)); }
 
   void set_window_handlers(std::vector<WindowEventHandler> handlers);
   void set_tray_handlers(std::vector<TrayEventHandler> handlers);
@@ -103,6 +108,7 @@ class Runtime : public EventLoop, public std::enable_shared_from_this<Runtime> {
 
  protected:
   bool queue(std::function<void()> work) override;
+  const Desktop& desktop() const override;
 
  private:
   using QueuedEvent = std::variant<WindowEvent, TrayEvent>;
@@ -114,6 +120,7 @@ class Runtime : public EventLoop, public std::enable_shared_from_this<Runtime> {
   NativeWindowCallbacks callbacks_for(const std::shared_ptr<WindowCore>& core);
 
   std::unique_ptr<Platform> platform_;
+  const Desktop desktop_;
   std::shared_ptr<const Context> context_;
   const std::string app_identifier_;
   const std::thread::id loop_thread_;

@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "framework/platform.h"
+#include "core/util/window_geometry.h"
 
 namespace ulmix::framework {
 

@@ -28,7 +28,7 @@ update::UpdateCheckSettings check_settings(const Context& context) {
 }
 
 void run_update_check(const AppHandle& app) {
-  auto network = app.runtime()->network();
+  auto network = app.network();
   if (!network) {
     app.emit(update::update_status_event, update::error_payload(network.error().message));
     return;

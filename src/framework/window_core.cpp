@@ -12,6 +12,7 @@ void WindowCore::attach(std::unique_ptr<NativeWindow> native) { native_ = std::m
 void WindowCore::detach() { native_.reset(); }
 
 void WindowCore::show_now() {
+  loop_->expect_loop_thread();
   bool changed;
   bool maximized;
   {
@@ -27,6 +28,7 @@ void WindowCore::show_now() {
 }
 
 void WindowCore::hide_now() {
+  loop_->expect_loop_thread();
   bool changed;
   {
     std::lock_guard lock(mutex_);
@@ -38,6 +40,7 @@ void WindowCore::hide_now() {
 }
 
 void WindowCore::set_focus_now() {
+  loop_->expect_loop_thread();
   WindowMarks now = marks();
   if (!now.visible || now.minimized || !native_) return;
   if (native_->is_foreground()) return;
@@ -47,6 +50,7 @@ void WindowCore::set_focus_now() {
 }
 
 void WindowCore::minimize_now() {
+  loop_->expect_loop_thread();
   {
     std::lock_guard lock(mutex_);
     marks_.minimized = true;
@@ -55,6 +59,7 @@ void WindowCore::minimize_now() {
 }
 
 void WindowCore::unminimize_now() {
+  loop_->expect_loop_thread();
   {
     std::lock_guard lock(mutex_);
     marks_.minimized = false;
@@ -63,6 +68,7 @@ void WindowCore::unminimize_now() {
 }
 
 void WindowCore::iconify_now() {
+  loop_->expect_loop_thread();
   if (native_) native_->minimize();
 }
 

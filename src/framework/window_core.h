@@ -9,7 +9,7 @@
 #include <string>
 
 #include "framework/event_loop.h"
-#include "framework/platform.h"
+#include "framework/platform/windows.h"
 
 namespace ulmix::framework {
 

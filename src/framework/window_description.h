@@ -8,7 +8,7 @@
 #include "core/config/location.h"
 #include "core/util/result.h"
 #include "core/config/window_settings.h"
-#include "framework/platform.h"
+#include "framework/platform/windows.h"
 #include "framework/runtime.h"
 
 namespace ulmix::framework {

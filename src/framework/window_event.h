@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "framework/app.h"
-#include "framework/platform.h"
+#include "core/util/window_geometry.h"
 #include "framework/window.h"
 
 namespace ulmix::framework {

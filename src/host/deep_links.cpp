@@ -12,7 +12,7 @@
 #include "core/instance/link_listener.h"
 #include "core/instance/single_instance.h"
 #include "core/util/utf8.h"
-#include "framework/platform.h"
+#include "framework/platform/url_handlers.h"
 
 namespace ulmix::host {
 namespace {
@@ -62,7 +62,10 @@ Result<LinkListener> register_url_scheme(const framework::AppHandle& app, std::s
   framework::SchemeRegistration registration{
       std::string(scheme), "URL:" + std::string(*identifier), *path,
       {static_cast<std::uint32_t>(icon_side), static_cast<std::uint32_t>(icon_side), icon}};
-  if (auto registered = app.platform().register_url_scheme(registration); !registered) return registered.error();
+  auto registered = app.loop().invoke_sync([&registration](const framework::Desktop& desktop) {
+    return desktop.url_handlers.register_url_scheme(registration);
+  });
+  if (!registered) return registered.error();
   return std::move(*listener);
 }
 

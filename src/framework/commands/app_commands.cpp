@@ -1,7 +1,7 @@
 #include "framework/commands/app_commands.h"
 
 #include "core/config/context.h"
-#include "framework/runtime.h"
+#include "framework/app.h"
 
 namespace ulmix::framework {
 namespace {
@@ -14,7 +14,7 @@ constexpr const char* framework_version = "1.0.0";
 // Every window of the application at once, as a desktop shows or hides an
 // application.
 CommandResult each_window(const AppHandle& app, Result<void> (Window::*operation)() const) {
-  for (const Window& window : app.runtime()->windows()) {
+  for (const Window& window : app.windows()) {
     if (auto queued = (window.*operation)(); !queued) return queued.error();
   }
   return json(nullptr);

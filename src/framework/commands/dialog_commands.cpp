@@ -34,11 +34,13 @@ void ask(const AppHandle& app, const ModuleCommand& command, MessageDialogButton
   dialog.message = std::move(*text);
   dialog.kind = *kind;
   dialog.buttons = buttons;
-  show_message_box(app, app.get_window(command.origin.window_label), std::move(dialog),
-                   [buttons, answer](bool chosen) {
-                     // A box with only OK answers true however it was closed.
-                     answer(json(buttons == MessageDialogButtons::ok ? true : chosen));
-                   });
+  auto owner = app.get_window(command.origin.window_label);
+  (void)app.loop().invoke([owner, dialog = std::move(dialog), buttons, answer](const Desktop& desktop) {
+    show_message_box(desktop, owner, dialog, [buttons, answer](bool chosen) {
+      // A box with only OK answers true however it was closed.
+      answer(json(buttons == MessageDialogButtons::ok ? true : chosen));
+    });
+  });
 }
 
 }  // namespace

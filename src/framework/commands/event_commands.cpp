@@ -5,7 +5,8 @@
 
 #include "core/bridge/command_fields.h"
 #include "framework/commands/command_window.h"
-#include "framework/runtime.h"
+#include "framework/app.h"
+#include "framework/bridge.h"
 
 namespace ulmix::framework {
 namespace {
@@ -35,7 +36,7 @@ CommandResult with_sender(const AppHandle& app, const ModuleCommand& command,
   auto window = find_command_window(app, command.origin.window_label);
   if (!window) return window.error();
   return app.loop().invoke_sync([&app, window = *window, &change, &answer]() -> CommandResult {
-    if (Bridge* bridge = app.runtime()->bridge()) change(*bridge, window);
+    if (Bridge* bridge = app.bridge()) change(*bridge, window);
     return answer;
   });
 }

@@ -5,7 +5,7 @@
 
 #include "core/bridge/command_fields.h"
 #include "framework/app.h"
-#include "framework/platform.h"
+#include "framework/platform/dialogs.h"
 #include "framework/window_core.h"
 
 namespace ulmix::framework {
@@ -66,11 +66,13 @@ void choose(const AppHandle& app, const ModuleCommand& command, FileDialogKind k
   if (!dialog) return answer(dialog.error());
   const bool multiple = dialog->multiple;
   NativeWindow* owner = native_owner(app.get_window(command.origin.window_label));
-  app.platform().show_file_dialog(owner, std::move(*dialog), [multiple, answer](Chosen chosen) {
-    // Null when cancelled; one path, or a list when several may be chosen.
-    if (!chosen || chosen->empty()) return answer(json(nullptr));
-    if (multiple) return answer(json(*chosen));
-    answer(json(chosen->front()));
+  (void)app.loop().invoke([owner, dialog = std::move(*dialog), multiple, answer](const Desktop& desktop) {
+    desktop.dialogs.show_file_dialog(owner, dialog, [multiple, answer](Chosen chosen) {
+      // Null when cancelled; one path, or a list when several may be chosen.
+      if (!chosen || chosen->empty()) return answer(json(nullptr));
+      if (multiple) return answer(json(*chosen));
+      answer(json(chosen->front()));
+    });
   });
 }
 

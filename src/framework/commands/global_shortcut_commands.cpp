@@ -8,7 +8,7 @@
 #include "core/bridge/command_fields.h"
 #include "core/bridge/shortcut_accelerator.h"
 #include "framework/app.h"
-#include "framework/platform.h"
+#include "framework/platform/keys.h"
 
 namespace ulmix::framework {
 namespace {
@@ -34,8 +34,8 @@ class ShortcutRegistry {
       return failure(shortcut, "it is registered already");
     }
     Registration registration{shortcut, window_label};
-    auto grabbed = app_.loop().invoke_sync([app = app_, key = *accelerator, registration] {
-      auto done = app.platform().grab_key(key, [app, registration] { tell(app, registration); });
+    auto grabbed = app_.loop().invoke_sync([app = app_, key = *accelerator, registration](const Desktop& desktop) {
+      auto done = desktop.keys.grab_key(key, [app, registration] { tell(app, registration); });
       return done ? std::nullopt : std::optional<Error>(done.error());
     });
     if (!grabbed) return grabbed.error();
@@ -80,8 +80,8 @@ class ShortcutRegistry {
   }
 
   Result<void> release(std::vector<std::string> keys) {
-    return app_.loop().invoke_sync([app = app_, keys] {
-      for (const std::string& key : keys) app.platform().release_key(key);
+    return app_.loop().invoke_sync([keys](const Desktop& desktop) {
+      for (const std::string& key : keys) desktop.keys.release_key(key);
     });
   }
 

@@ -11,7 +11,8 @@
 #include "core/config/context.h"
 #include "core/bridge/http_scope.h"
 #include "core/requests/web_request.h"
-#include "framework/runtime.h"
+#include "framework/app.h"
+#include "framework/network.h"
 
 namespace ulmix::framework {
 namespace {
@@ -221,7 +222,7 @@ void add_http_commands(ModuleTable& table, const AppHandle& app) {
     if (!request) return request.error();
     if (type == "binary") request->max_body = binary_body_limit;
     if (!clients->exists(*id)) return no_client(*id);
-    auto network = app.runtime()->network();
+    auto network = app.network();
     if (!network) return network.error();
     auto response = (*network)->perform_web_request(*request);
     if (!response) return response.error();

@@ -5,7 +5,7 @@
 #include "core/bridge/command_fields.h"
 #include "core/config/context.h"
 #include "framework/app.h"
-#include "framework/platform.h"
+#include "framework/platform/notifications.h"
 
 namespace ulmix::framework {
 namespace {
@@ -46,12 +46,14 @@ void notify(const AppHandle& app, const std::shared_ptr<std::size_t>& waiting, c
     return;
   }
   ++*waiting;
-  app.platform().show_notification(*notification, [waiting, answer](Result<void> shown) {
-    --*waiting;
-    run_command([&]() -> CommandResult {
-      if (!shown) return shown.error();
-      return json(nullptr);
-    }, answer);
+  (void)app.loop().invoke([notification = std::move(*notification), waiting, answer](const Desktop& desktop) {
+    desktop.notifications.show_notification(notification, [waiting, answer](Result<void> shown) {
+      --*waiting;
+      run_command([&]() -> CommandResult {
+        if (!shown) return shown.error();
+        return json(nullptr);
+      }, answer);
+    });
   });
 }
 

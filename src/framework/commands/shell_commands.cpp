@@ -4,7 +4,7 @@
 #include "core/config/context.h"
 #include "core/bridge/open_address.h"
 #include "framework/app.h"
-#include "framework/platform.h"
+#include "framework/platform/url_handlers.h"
 
 namespace ulmix::framework {
 namespace {
@@ -31,8 +31,8 @@ CommandResult open(const AppHandle& app, const ModuleCommand& command) {
   if (*with) return Error{shell_scope_refusal(**with)};
   if (auto allowed = check_open_address(*path); !allowed) return allowed.error();
   const std::string address = address_to_open(*path);
-  return app.loop().invoke_sync([&app, &address]() -> CommandResult {
-    if (auto opened = app.platform().open_uri(address); !opened) {
+  return app.loop().invoke_sync([&address](const Desktop& desktop) -> CommandResult {
+    if (auto opened = desktop.url_handlers.open_uri(address); !opened) {
       return Error{"failed to open: " + opened.error().message};
     }
     return json(nullptr);

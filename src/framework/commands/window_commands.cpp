@@ -10,6 +10,7 @@
 #include "core/config/window_settings.h"
 #include "core/util/window_geometry.h"
 #include "framework/commands/command_window.h"
+#include "framework/platform/windows.h"
 #include "framework/runtime.h"
 #include "framework/window_core.h"
 
@@ -19,9 +20,18 @@ namespace {
 using nlohmann::json;
 using namespace std::string_view_literals;
 
+// What one `manage` type works on, on the loop thread: the window with its
+// native window, and the desktop.
+struct ManagedWindow {
+  const AppHandle& app;
+  const Desktop& desktop;
+  const Window& window;
+  NativeWindow& native;
+};
+
 // One `manage` type, given the window (on the loop thread, with its native
 // window) and the payload.
-using Operation = std::function<CommandResult(const AppHandle&, const Window&, NativeWindow&, const json&)>;
+using Operation = std::function<CommandResult(const ManagedWindow&, const json&)>;
 
 json position_json(LogicalPosition position) { return {{"x", position.x}, {"y", position.y}}; }
 json size_json(LogicalSize size) { return {{"width", size.width}, {"height", size.height}}; }
@@ -35,8 +45,8 @@ json monitor_json(const std::optional<NativeMonitor>& monitor) {
 }
 
 Operation query(json (*read)(const NativeWindowState&)) {
-  return [read](const AppHandle&, const Window&, NativeWindow& native, const json&) -> CommandResult {
-    return read(native.state());
+  return [read](const ManagedWindow& managed, const json&) -> CommandResult {
+    return read(managed.native.state());
   };
 }
 
@@ -46,17 +56,17 @@ Result<bool> flag_payload(const json& payload) {
 }
 
 Operation set_flag(WindowFlag flag) {
-  return [flag](const AppHandle&, const Window&, NativeWindow& native, const json& payload) -> CommandResult {
+  return [flag](const ManagedWindow& managed, const json& payload) -> CommandResult {
     auto on = flag_payload(payload);
     if (!on) return on.error();
-    if (auto changed = native.change(SetWindowFlag{flag, *on}); !changed) return changed.error();
+    if (auto changed = managed.native.change(SetWindowFlag{flag, *on}); !changed) return changed.error();
     return json(nullptr);
   };
 }
 
 Operation run(WindowAction action) {
-  return [action](const AppHandle&, const Window&, NativeWindow& native, const json&) -> CommandResult {
-    if (auto done = native.change(RunWindowAction{action}); !done) return done.error();
+  return [action](const ManagedWindow& managed, const json&) -> CommandResult {
+    if (auto done = managed.native.change(RunWindowAction{action}); !done) return done.error();
     return json(nullptr);
   };
 }
@@ -89,51 +99,51 @@ Result<LogicalSize> bounded_size(std::string_view operation, std::pair<double, d
 }
 
 Operation set_size() {
-  return [](const AppHandle&, const Window&, NativeWindow& native, const json& payload) -> CommandResult {
-    const double scale = native.state().scale_factor;
+  return [](const ManagedWindow& managed, const json& payload) -> CommandResult {
+    const double scale = managed.native.state().scale_factor;
     auto size = dimension_payload(payload, "width", "height", scale);
     if (!size) return size.error();
     if (size->first <= 0 || size->second <= 0) return Error{"setSize: a size must be larger than zero"};
     auto bounded = bounded_size("setSize", *size, scale);
     if (!bounded) return bounded.error();
-    if (auto changed = native.change(SetWindowSize{*bounded}); !changed) return changed.error();
+    if (auto changed = managed.native.change(SetWindowSize{*bounded}); !changed) return changed.error();
     return json(nullptr);
   };
 }
 
 Operation set_size_limit(bool largest) {
-  return [largest](const AppHandle&, const Window&, NativeWindow& native, const json& payload) -> CommandResult {
+  return [largest](const ManagedWindow& managed, const json& payload) -> CommandResult {
     SetWindowSizeLimit limit{largest, std::nullopt};
     if (!payload.is_null()) {
-      const double scale = native.state().scale_factor;
+      const double scale = managed.native.state().scale_factor;
       auto size = dimension_payload(payload, "width", "height", scale);
       if (!size) return size.error();
       auto bounded = bounded_size(largest ? "setMaxSize" : "setMinSize", *size, scale);
       if (!bounded) return bounded.error();
       limit.size = *bounded;
     }
-    if (auto changed = native.change(limit); !changed) return changed.error();
+    if (auto changed = managed.native.change(limit); !changed) return changed.error();
     return json(nullptr);
   };
 }
 
 template <typename Change>
 Operation set_position(std::string_view operation) {
-  return [operation](const AppHandle&, const Window&, NativeWindow& native, const json& payload) -> CommandResult {
-    const double scale = native.state().scale_factor;
+  return [operation](const ManagedWindow& managed, const json& payload) -> CommandResult {
+    const double scale = managed.native.state().scale_factor;
     auto position = dimension_payload(payload, "x", "y", scale);
     if (!position) return position.error();
     auto bounded = bounded_window_position({position->first, position->second}, scale);
     if (!bounded) return Error{std::string(operation) + ": " + bounded.error().message};
-    if (auto changed = native.change(Change{*bounded}); !changed) return changed.error();
+    if (auto changed = managed.native.change(Change{*bounded}); !changed) return changed.error();
     return json(nullptr);
   };
 }
 
 Operation set_title() {
-  return [](const AppHandle&, const Window&, NativeWindow& native, const json& payload) -> CommandResult {
+  return [](const ManagedWindow& managed, const json& payload) -> CommandResult {
     if (!payload.is_string()) return invalid_type("payload", "cmd", "a string");
-    if (auto changed = native.change(SetWindowTitle{payload.get<std::string>()}); !changed) return changed.error();
+    if (auto changed = managed.native.change(SetWindowTitle{payload.get<std::string>()}); !changed) return changed.error();
     return json(nullptr);
   };
 }
@@ -141,7 +151,7 @@ Operation set_title() {
 // The picture's bytes ({icon: [bytes]}), a PNG; a path would read a file, and
 // the file scope gives the bridge none.
 Operation set_icon() {
-  return [](const AppHandle&, const Window&, NativeWindow& native, const json& payload) -> CommandResult {
+  return [](const ManagedWindow& managed, const json& payload) -> CommandResult {
     if (!payload.is_object()) return invalid_type("payload", "cmd", "an object");
     auto icon = payload.find("icon");
     if (icon == payload.end()) return missing_field("icon", "payload");
@@ -160,7 +170,7 @@ Operation set_icon() {
       }
       change.png.push_back(static_cast<std::uint8_t>(byte.get<std::uint64_t>()));
     }
-    if (auto changed = native.change(change); !changed) return changed.error();
+    if (auto changed = managed.native.change(change); !changed) return changed.error();
     return json(nullptr);
   };
 }
@@ -190,20 +200,20 @@ std::string css_cursor_name(std::string_view name) {
 }
 
 Operation set_cursor_icon() {
-  return [](const AppHandle&, const Window&, NativeWindow& native, const json& payload) -> CommandResult {
+  return [](const ManagedWindow& managed, const json& payload) -> CommandResult {
     if (!payload.is_string()) return invalid_type("payload", "cmd", "a string");
     std::string css = css_cursor_name(payload.get<std::string>());
     if (std::find(cursor_names.begin(), cursor_names.end(), css) == cursor_names.end()) {
       return Error{"unknown cursor icon `" + payload.get<std::string>() + "`"};
     }
-    if (auto changed = native.change(SetCursorIcon{css}); !changed) return changed.error();
+    if (auto changed = managed.native.change(SetCursorIcon{css}); !changed) return changed.error();
     return json(nullptr);
   };
 }
 
 // null withdraws the request; 1 or "Critical", 2 or "Informational".
 Operation request_user_attention() {
-  return [](const AppHandle&, const Window&, NativeWindow& native, const json& payload) -> CommandResult {
+  return [](const ManagedWindow& managed, const json& payload) -> CommandResult {
     RequestUserAttention change;
     if (payload == json(1) || payload == json("Critical")) {
       change.critical = true;
@@ -212,43 +222,43 @@ Operation request_user_attention() {
     } else if (!payload.is_null()) {
       return Error{"unknown user attention type " + payload.dump()};
     }
-    if (auto changed = native.change(change); !changed) return changed.error();
+    if (auto changed = managed.native.change(change); !changed) return changed.error();
     return json(nullptr);
   };
 }
 
 template <typename Change>
 Operation change_to(Change change) {
-  return [change](const AppHandle&, const Window&, NativeWindow& native, const json&) -> CommandResult {
-    if (auto changed = native.change(change); !changed) return changed.error();
+  return [change](const ManagedWindow& managed, const json&) -> CommandResult {
+    if (auto changed = managed.native.change(change); !changed) return changed.error();
     return json(nullptr);
   };
 }
 
 Operation monitor(bool primary) {
-  return [primary](const AppHandle& app, const Window&, NativeWindow& native, const json&) -> CommandResult {
-    return monitor_json(primary ? app.platform().primary_monitor() : native.current_monitor());
+  return [primary](const ManagedWindow& managed, const json&) -> CommandResult {
+    return monitor_json(primary ? managed.desktop.windows.primary_monitor() : managed.native.current_monitor());
   };
 }
 
 Operation all_monitors() {
-  return [](const AppHandle& app, const Window&, NativeWindow&, const json&) -> CommandResult {
+  return [](const ManagedWindow& managed, const json&) -> CommandResult {
     json list = json::array();
-    for (const auto& monitor : app.platform().monitors()) list.push_back(monitor_json(monitor));
+    for (const auto& monitor : managed.desktop.windows.monitors()) list.push_back(monitor_json(monitor));
     return list;
   };
 }
 
 Operation close_window() {
-  return [](const AppHandle& app, const Window& window, NativeWindow&, const json&) -> CommandResult {
-    app.runtime()->request_close(window);
+  return [](const ManagedWindow& managed, const json&) -> CommandResult {
+    managed.app.runtime()->request_close(managed.window);
     return json(nullptr);
   };
 }
 
 Operation with_marks(void (WindowCore::*operation)()) {
-  return [operation](const AppHandle&, const Window& window, NativeWindow&, const json&) -> CommandResult {
-    ((*window.core()).*operation)();
+  return [operation](const ManagedWindow& managed, const json&) -> CommandResult {
+    ((*managed.window.core()).*operation)();
     return json(nullptr);
   };
 }
@@ -331,11 +341,11 @@ CommandResult manage(const AppHandle& app, const ModuleCommand& command) {
   auto found = operations().find(command.operation);
   if (found == operations().end()) return Error{allowlist_refusal("window")};
   const Operation& operation = found->second;
-  return app.loop().invoke_sync([&app, window = *window, &operation, &command]() -> CommandResult {
+  return app.loop().invoke_sync([&app, window = *window, &operation, &command](const Desktop& desktop) -> CommandResult {
     NativeWindow* native = window.core()->native();
     // Closed since the look-up.
     if (!native || !app.get_window(window.label())) return Error{window_not_found};
-    return operation(app, window, *native, command.payload);
+    return operation({app, desktop, window, *native}, command.payload);
   });
 }
 

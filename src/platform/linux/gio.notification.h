@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "core/util/result.h"
-#include "framework/platform.h"
+#include "framework/platform/notifications.h"
 
 namespace ulmix::platform {
 

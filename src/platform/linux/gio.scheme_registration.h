@@ -5,7 +5,7 @@
 // gio.scheme_registration.cpp.
 
 #include "core/util/result.h"
-#include "framework/platform.h"
+#include "framework/platform/url_handlers.h"
 
 namespace ulmix::platform {
 

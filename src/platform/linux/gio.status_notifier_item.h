@@ -13,7 +13,7 @@
 #include <string>
 
 #include "core/util/result.h"
-#include "framework/platform.h"
+#include "framework/platform/tray.h"
 #include "platform/linux/glib.handle.h"
 #include "platform/linux/gtk.main_loop.h"
 #include "platform/linux/gtk.tray_menu.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/platform.h"
+#include "framework/platform/dialogs.h"
 
 namespace ulmix::platform {
 

@@ -7,7 +7,7 @@
 #include <span>
 
 #include "core/util/result.h"
-#include "framework/platform.h"
+#include "framework/platform/picture.h"
 #include "platform/linux/glib.handle.h"
 
 namespace ulmix::platform {

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "framework/platform.h"
+#include "framework/platform/dialogs.h"
 
 namespace ulmix::platform {
 

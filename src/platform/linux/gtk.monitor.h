@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "framework/platform.h"
+#include "framework/platform/windows.h"
 
 namespace ulmix::platform {
 

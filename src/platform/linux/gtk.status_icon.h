@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "core/util/result.h"
-#include "framework/platform.h"
+#include "framework/platform/tray.h"
 #include "platform/linux/glib.handle.h"
 #include "platform/linux/gtk.tray_menu.h"
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "core/util/result.h"
-#include "framework/platform.h"
+#include "framework/platform/tray.h"
 #include "platform/linux/gio.status_notifier_item.h"
 #include "platform/linux/gtk.status_icon.h"
 #include "platform/linux/gtk.tray_menu.h"

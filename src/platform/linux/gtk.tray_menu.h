@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/platform.h"
+#include "framework/platform/tray.h"
 #include "platform/linux/glib.handle.h"
 
 namespace ulmix::platform {

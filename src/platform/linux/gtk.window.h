@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "core/util/result.h"
-#include "framework/platform.h"
+#include "framework/platform/windows.h"
 #include "platform/linux/glib.handle.h"
 #include "platform/linux/gtk.bridge_file_drop.h"
 #include "platform/linux/wkg.webview.h"

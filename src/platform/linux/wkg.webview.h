@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/platform.h"
+#include "framework/platform/windows.h"
 #include "platform/linux/glib.handle.h"
 #include "core/util/url.h"
 
