@@ -64,7 +64,8 @@ void send_desktop_notification(const framework::DesktopNotification& notificatio
                                std::function<void(Result<void>)> on_shown) {
   // The bus is reached asynchronously too: the first connection may have to
   // be made, and making it could wait.
-  g_bus_get(G_BUS_TYPE_SESSION, nullptr, on_bus, new Sending{notification, std::move(on_shown)});
+  auto sending = std::make_unique<Sending>(Sending{notification, std::move(on_shown)});
+  g_bus_get(G_BUS_TYPE_SESSION, nullptr, on_bus, sending.release());
 }
 
 }  // namespace ulmix::platform
