@@ -13,13 +13,13 @@ std::vector<std::string> AppHandle::window_labels() const { return runtime_->win
 
 std::vector<Window> AppHandle::windows() const { return runtime_->windows(); }
 
-EventLoop& AppHandle::loop() const { return *runtime_; }
+EventLoop& AppHandle::loop() const { return runtime_->loop(); }
 
 void AppHandle::emit(std::string_view event, const nlohmann::ordered_json& payload) const {
   auto deliver = [runtime = runtime_, event = std::string(event), payload] {
     runtime->emit_event(event, payload);
   };
-  (void)runtime_->invoke(std::move(deliver));
+  (void)runtime_->loop().invoke(std::move(deliver));
 }
 
 void AppHandle::listen(std::string event,
@@ -32,7 +32,7 @@ void AppHandle::emit_to(const Window& window, std::string_view event,
   auto deliver = [runtime = runtime_, window, event = std::string(event), payload] {
     runtime->deliver_event(window, event, payload);
   };
-  (void)runtime_->invoke(std::move(deliver));
+  (void)runtime_->loop().invoke(std::move(deliver));
 }
 
 bool AppHandle::tray_icon_shown() const { return runtime_->tray_icon_shown(); }

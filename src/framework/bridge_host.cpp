@@ -37,7 +37,7 @@ class ScriptBridge : public Bridge {
     if (const auto* base = std::get_if<Url>(&app_.context().config.distribution_location)) {
       base_url_ = *base;
     }
-    for (const auto& plugin : app_.runtime()->plugins()) {
+    for (const auto& plugin : app_.runtime()->plugins().all()) {
       plugin_names_.emplace_back(plugin->name());
       if (auto script = plugin->document_start_script()) plugin_scripts_.push_back(*script);
     }

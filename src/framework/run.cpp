@@ -41,10 +41,8 @@ Error Builder::run(Context context) && {
   if (tray_) runtime->set_tray_handlers(std::move(tray_handlers_));
 
   // The plug-ins, in the order added.
-  runtime->set_plugins(std::move(plugins_));
-  for (const auto& plugin : runtime->plugins()) {
-    if (auto started = plugin->initialize(app); !started) return started.error();
-  }
+  runtime->plugins().set(std::move(plugins_));
+  if (auto started = runtime->plugins().initialize(app); !started) return started.error();
 
   if (bridge_) runtime->set_bridge(bridge_(app, invoke_key_));
 

@@ -1,20 +1,14 @@
 #include "framework/runtime.h"
 
-#include <algorithm>
-
 #include "core/config/context.h"
 #include "core/config/host_config.h"
-#include "core/util/stderr_line.h"
 #include "framework/data_folder.h"
+#include "framework/platform.h"
 
 namespace ulmix::framework {
 namespace {
 
 constexpr std::size_t worker_threads = 4;
-
-// Each window holds a web view and its web process; a page asking for window
-// after window would otherwise take the machine's memory.
-constexpr std::size_t max_open_windows = 16;
 
 nlohmann::json paths_payload(const std::vector<std::string>& paths) {
   return nlohmann::json{{"paths", paths}};
@@ -24,61 +18,24 @@ nlohmann::json paths_payload(const std::vector<std::string>& paths) {
 
 Runtime::Runtime(std::unique_ptr<Platform> platform, std::shared_ptr<const Context> context,
                  std::string app_identifier)
-    : platform_(std::move(platform)),
-      desktop_{*platform_, *platform_, *platform_, *platform_, *platform_, *platform_, *platform_},
+    : loop_(std::move(platform)),
       context_(std::move(context)),
       app_identifier_(std::move(app_identifier)),
-      loop_thread_(std::this_thread::get_id()) {}
+      workers_(worker_threads) {}
 
 Runtime::~Runtime() = default;
 
-bool Runtime::on_loop_thread() const { return std::this_thread::get_id() == loop_thread_; }
-
-bool Runtime::queue(std::function<void()> work) { return platform_->post(std::move(work)); }
-
-const Desktop& Runtime::desktop() const {
-  expect_loop_thread();
-  return desktop_;
-}
-
 void Runtime::set_window_handlers(std::vector<WindowEventHandler> handlers) {
-  window_handlers_ = std::move(handlers);
+  events_.set_window_handlers(std::move(handlers));
 }
 
 void Runtime::set_tray_handlers(std::vector<TrayEventHandler> handlers) {
-  tray_handlers_ = std::move(handlers);
-}
-
-void Runtime::set_bridge(std::unique_ptr<Bridge> bridge) { bridge_ = std::move(bridge); }
-
-std::optional<Window> Runtime::find_window(std::string_view label) const {
-  std::lock_guard lock(windows_mutex_);
-  auto found = windows_.find(label);
-  if (found == windows_.end()) return std::nullopt;
-  return found->second;
-}
-
-std::vector<std::string> Runtime::window_labels() const {
-  std::lock_guard lock(windows_mutex_);
-  std::vector<std::string> labels;
-  for (const auto& [label, window] : windows_) labels.push_back(label);
-  return labels;
-}
-
-std::vector<Window> Runtime::windows() const {
-  std::lock_guard lock(windows_mutex_);
-  std::vector<Window> all;
-  for (const auto& [label, window] : windows_) all.push_back(window);
-  return all;
+  events_.set_tray_handlers(std::move(handlers));
 }
 
 Result<Window> Runtime::create_window_now(ResolvedWindow resolved) {
-  if (find_window(resolved.label)) {
-    return Error{"a window with label `" + resolved.label + "` already exists"};
-  }
-  if (std::lock_guard lock(windows_mutex_); windows_.size() >= max_open_windows) {
-    return Error{"too many windows: at most " + std::to_string(max_open_windows) + " may be open at once"};
-  }
+  loop_.expect_loop_thread();
+  if (auto room = windows_.check_room_for(resolved.label); !room) return room.error();
   NativeWindowDescription description;
   description.environment.data_folder = web_view_data_folder(app_identifier_);
   if (description.environment.data_folder) {
@@ -86,16 +43,15 @@ Result<Window> Runtime::create_window_now(ResolvedWindow resolved) {
       return made.error();
     }
   }
-  description.environment.language = platform_->default_ui_language();
   description.environment.user_agent = std::move(resolved.user_agent);
   description.environment.browser_args = std::move(resolved.browser_args);
   description.environment.file_drop_enabled = resolved.file_drop_enabled;
   description.environment.accept_first_mouse = resolved.accept_first_mouse;
 
   WindowMarks marks{resolved.attributes.visible, resolved.attributes.maximized, false};
-  auto core = std::make_shared<WindowCore>(resolved.label, shared_from_this(), marks);
+  auto core = std::make_shared<WindowCore>(resolved.label, shared_loop(), marks);
   Window window(core);
-  if (bridge_) description.document_start_scripts = bridge_->document_start_scripts(window);
+  description.document_start_scripts = bridge_.document_start_scripts(window);
   description.label = std::move(resolved.label);
   description.url = std::move(resolved.url);
   if (const auto* base = context_ ? std::get_if<Url>(&context_->config.distribution_location) : nullptr) {
@@ -104,14 +60,14 @@ Result<Window> Runtime::create_window_now(ResolvedWindow resolved) {
   description.attributes = std::move(resolved.attributes);
   description.callbacks = callbacks_for(core);
 
-  auto native = platform_->create_window(std::move(description));
+  auto native = loop_.invoke_sync([&description](const Desktop& desktop) {
+    description.environment.language = desktop.windows.default_ui_language();
+    return desktop.windows.create_window(std::move(description));
+  });
   if (!native) return native.error();
   core->attach(std::move(*native));
-  {
-    std::lock_guard lock(windows_mutex_);
-    windows_.emplace(window.label(), window);
-  }
-  if (bridge_) bridge_->window_created(window);
+  windows_.add(window);
+  bridge_.window_created(window);
   return window;
 }
 
@@ -130,7 +86,7 @@ NativeWindowCallbacks Runtime::callbacks_for(const std::shared_ptr<WindowCore>& 
   };
   NativeWindowCallbacks callbacks;
   callbacks.on_message = with([](Runtime& self, Window window, std::string text, std::string url) {
-    if (self.bridge_) self.bridge_->receive(window, std::move(text), std::move(url));
+    self.bridge_.receive(window, std::move(text), std::move(url));
   });
   callbacks.on_close_requested = [weak_core, weak_self] {
     auto self = weak_self.lock();
@@ -177,133 +133,52 @@ NativeWindowCallbacks Runtime::callbacks_for(const std::shared_ptr<WindowCore>& 
 bool Runtime::close_requested(const Window& window) {
   // A close request raised from inside a handler is kept: it is delivered
   // after the running dispatch, when nobody would read its answer any more.
-  if (dispatching_events_) {
+  if (events_.dispatching()) {
     dispatch_event(WindowEvent{handle(), window, CloseRequested{}});
     return true;
   }
   deliver_event(window, "velmo://close-requested", nullptr);
-  CloseVerdict verdict = CloseVerdict::undecided;
-  dispatching_events_ = true;
-  for (auto& handler : window_handlers_) {
-    CloseVerdict answer = handler({handle(), window, CloseRequested{}});
-    if (verdict == CloseVerdict::undecided) verdict = answer;
-  }
-  dispatching_events_ = false;
-  drain_events();  // what the handlers raised meanwhile
-  return verdict == CloseVerdict::keep_open;
+  return events_.ask_to_close(handle(), WindowEvent{handle(), window, CloseRequested{}}) == CloseVerdict::keep_open;
 }
 
 void Runtime::request_close(const Window& window) {
+  loop_.expect_loop_thread();
   if (close_requested(window)) return;
   if (NativeWindow* native = window.core()->native()) native->close();
 }
 
-void Runtime::dispatch_event(QueuedEvent event) {
-  pending_events_.push_back(std::move(event));
-  if (!dispatching_events_) drain_events();
-}
-
-void Runtime::drain_events() {
-  dispatching_events_ = true;
-  AppHandle app = handle();
-  while (!pending_events_.empty()) {
-    QueuedEvent next = std::move(pending_events_.front());
-    pending_events_.pop_front();
-    if (const auto* window_event = std::get_if<WindowEvent>(&next)) {
-      for (auto& handler : window_handlers_) (void)handler(*window_event);
-    } else {
-      for (auto& handler : tray_handlers_) handler(app, std::get<TrayEvent>(next));
-    }
-  }
-  dispatching_events_ = false;
-}
-
 void Runtime::window_destroyed(const Window& window) {
-  {
-    std::lock_guard lock(windows_mutex_);
-    auto found = windows_.find(window.label());
-    if (found != windows_.end() && found->second == window) windows_.erase(found);
-  }
-  if (bridge_) bridge_->window_destroyed(window.label());
+  windows_.remove(window);
+  bridge_.window_destroyed(window.label());
   dispatch_event(WindowEvent{handle(), window, Destroyed{}});
   // Not inside the backend's own callback: the native window is deleted on a
   // later turn of the loop.
-  (void)invoke_later([core = window.core()] { core->detach(); });
+  (void)loop_.invoke_later([core = window.core()] { core->detach(); });
 }
 
 void Runtime::create_tray_icon(const TrayDescription& description, RgbaImageView picture) {
-  NativeTrayDescription native;
-  native.picture = picture;
-  if (context_) native.title = context_->config.product_name;
-  native.tooltip = description.tooltip();
-  for (const auto& entry : description.menu().entries()) {
-    if (const auto* item = std::get_if<TrayMenuItem>(&entry)) {
-      native.menu.emplace_back(NativeTrayMenuItem{item->id, item->title});
-    } else {
-      native.menu.emplace_back(NativeTraySeparator{});
-    }
-  }
+  loop_.expect_loop_thread();
   std::weak_ptr<Runtime> weak_self = weak_from_this();
-  std::string id = description.id();
-  auto raise = [weak_self, id](auto kind) {
-    if (auto self = weak_self.lock()) self->dispatch_event(TrayEvent{id, std::move(kind)});
+  auto raise = [weak_self](TrayEvent event) {
+    if (auto self = weak_self.lock()) self->dispatch_event(std::move(event));
   };
-  NativeTrayCallbacks callbacks;
-  callbacks.on_left_click = [raise](LogicalPosition at, LogicalSize size) {
-    raise(TrayLeftClick{at, size});
-  };
-  callbacks.on_right_click = [raise](LogicalPosition at, LogicalSize size) {
-    raise(TrayRightClick{at, size});
-  };
-  callbacks.on_double_click = [raise](LogicalPosition at, LogicalSize size) {
-    raise(TrayDoubleClick{at, size});
-  };
-  callbacks.on_menu_item = [raise](std::string item_id) {
-    raise(TrayMenuItemChosen{std::move(item_id)});
-  };
-  auto tray = platform_->create_tray(std::move(native), std::move(callbacks));
-  if (!tray) {
-    write_stderr_line("failed to build tray", tray.error().message);
-    return;
-  }
-  tray_ = std::move(*tray);
+  std::string title = context_ ? context_->config.product_name : std::string();
+  (void)loop_.invoke([&](const Desktop& desktop) {
+    tray_.create(desktop.tray, description, picture, std::move(title), std::move(raise));
+  });
 }
 
-bool Runtime::tray_icon_shown() const { return tray_ && tray_->is_embedded(); }
+bool Runtime::tray_icon_shown() const { return tray_.shown(); }
 
 void Runtime::deliver_event(const Window& window, std::string_view event,
                             const nlohmann::ordered_json& payload) {
-  if (bridge_) bridge_->deliver_event(window, event, payload);
+  bridge_.deliver_event(window, event, payload);
 }
 
 void Runtime::emit_event(std::string_view event, const nlohmann::ordered_json& payload) {
+  loop_.expect_loop_thread();
   for (const auto& window : windows()) deliver_event(window, event, payload);
-  std::vector<std::function<void(const nlohmann::ordered_json&)>> heard;
-  {
-    std::lock_guard lock(listeners_mutex_);
-    auto [first, last] = listeners_.equal_range(event);
-    for (auto it = first; it != last; ++it) heard.push_back(it->second);
-  }
-  for (const auto& listener : heard) listener(payload);
-}
-
-void Runtime::listen(std::string event, std::function<void(const nlohmann::ordered_json&)> listener) {
-  std::lock_guard lock(listeners_mutex_);
-  listeners_.emplace(std::move(event), std::move(listener));
-}
-
-Result<Network*> Runtime::network() {
-  std::call_once(network_loaded_, [this] {
-    if (network_loader_) network_ = network_loader_();
-  });
-  if (!network_) return network_.error();
-  return network_->get();
-}
-
-void Runtime::spawn(std::function<void()> task) {
-  std::lock_guard lock(pool_mutex_);
-  if (!pool_) pool_ = std::make_unique<TaskPool>(worker_threads);
-  pool_->submit(std::move(task));
+  listeners_.tell(event, payload);
 }
 
 }  // namespace ulmix::framework

@@ -1,33 +1,35 @@
 #pragma once
-// The application while it runs: the platform, the window table, the
-// handlers, the tray icon and the bridge. Shared by every AppHandle; its
-// loop-thread parts are touched only on the event-loop thread.
+// The application while it runs, shared by every AppHandle: the event loop
+// over the desktop backend, the window table, the event queue and the
+// listeners, the plug-ins, the bridge, the tray icon and the workers, each
+// held by a class of its own. Its loop-thread parts are touched only on the
+// event-loop thread.
 
-#include <deque>
-#include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
-#include <variant>
+#include <string_view>
 #include <vector>
 
 #include "framework/app.h"
 #include "framework/bridge.h"
-#include "framework/desktop.h"
-#include "framework/event_loop.h"
+#include "framework/event_listeners.h"
+#include "framework/event_queue.h"
 #include "framework/handlers.h"
 #include "framework/network.h"
+#include "framework/network_module.h"
 #include "framework/own_threads.h"
-#include "framework/platform.h"
-#include "framework/plugin.h"
-#include "framework/task_pool.h"
+#include "framework/page_bridge.h"
+#include "framework/platform/windows.h"
+#include "framework/platform_loop.h"
+#include "framework/plugin_list.h"
 #include "framework/tray.h"
+#include "framework/tray_icon.h"
 #include "framework/window_core.h"
 #include "framework/window_event.h"
+#include "framework/window_table.h"
+#include "framework/worker_pool.h"
 
 namespace ulmix::framework {
 
@@ -43,35 +45,33 @@ struct ResolvedWindow {
   bool accept_first_mouse = false;
 };
 
-class Runtime : public EventLoop, public std::enable_shared_from_this<Runtime> {
+class Runtime : public std::enable_shared_from_this<Runtime> {
  public:
   // Made on the thread that becomes the event-loop thread.
   Runtime(std::unique_ptr<Platform> platform, std::shared_ptr<const Context> context,
           std::string app_identifier);
-  ~Runtime() override;
-
-  bool on_loop_thread() const override;
+  ~Runtime();
 
   AppHandle handle() { return AppHandle(shared_from_this()); }
+  EventLoop& loop() { return loop_; }
   const Context& context() const { return *context_; }
 
   // The first thread, before anything else: makes the event loop, then runs
   // it with `on_started` first.
-  Result<void> init_event_loop() { return platform_->init_event_loop(); }
-  void run_event_loop(std::function<void()> on_started) { platform_->run_event_loop(std::move(on_started)); }
+  Result<void> init_event_loop() { return loop_.init(); }
+  void run_event_loop(std::function<void()> on_started) { loop_.run(std::move(on_started)); }
 
   void set_window_handlers(std::vector<WindowEventHandler> handlers);
   void set_tray_handlers(std::vector<TrayEventHandler> handlers);
-  void set_bridge(std::unique_ptr<Bridge> bridge);
-  // In the order added; fixed once run has started.
-  void set_plugins(std::vector<std::unique_ptr<Plugin>> plugins) { plugins_ = std::move(plugins); }
-  const std::vector<std::unique_ptr<Plugin>>& plugins() const { return plugins_; }
-  Bridge* bridge() { return bridge_.get(); }
+  void set_bridge(std::unique_ptr<Bridge> bridge) { bridge_.set(std::move(bridge)); }
+  PluginList& plugins() { return plugins_; }
+  // Loop thread: the bridge, none without one.
+  Bridge* bridge() const { return bridge_.get(); }
 
   // The window table; any thread, locked for the look-up alone.
-  std::optional<Window> find_window(std::string_view label) const;
-  std::vector<std::string> window_labels() const;
-  std::vector<Window> windows() const;
+  std::optional<Window> find_window(std::string_view label) const { return windows_.find(label); }
+  std::vector<std::string> window_labels() const { return windows_.labels(); }
+  std::vector<Window> windows() const { return windows_.all(); }
 
   // Loop thread: makes the native window with its web view and enters it in
   // the table.
@@ -95,61 +95,39 @@ class Runtime : public EventLoop, public std::enable_shared_from_this<Runtime> {
   void emit_event(std::string_view event, const nlohmann::ordered_json& payload);
   // Any thread: `listener` hears every later emit of `event`, on the loop
   // thread, in the order listeners were added.
-  void listen(std::string event, std::function<void(const nlohmann::ordered_json&)> listener);
+  void listen(std::string event, EventListener listener) { listeners_.add(std::move(event), std::move(listener)); }
 
-  void spawn(std::function<void()> task);
+  void spawn(std::function<void()> task) { workers_.spawn(std::move(task)); }
   // Threads of their own for tasks that wait on the network without end.
   OwnThreads& own_threads() { return own_threads_; }
 
   // The network backend, loaded by the first call (any thread); the error
   // says why it cannot be, at this call and every later one.
-  Result<Network*> network();
-  void set_network_loader(NetworkLoader loader) { network_loader_ = std::move(loader); }
-
- protected:
-  bool queue(std::function<void()> work) override;
-  const Desktop& desktop() const override;
+  Result<Network*> network() { return network_.get(); }
+  void set_network_loader(NetworkLoader loader) { network_.set_loader(std::move(loader)); }
 
  private:
-  using QueuedEvent = std::variant<WindowEvent, TrayEvent>;
-
   bool close_requested(const Window& window);
-  void dispatch_event(QueuedEvent event);
-  void drain_events();
+  void dispatch_event(QueuedEvent event) { events_.dispatch(handle(), std::move(event)); }
   void window_destroyed(const Window& window);
   NativeWindowCallbacks callbacks_for(const std::shared_ptr<WindowCore>& core);
+  // The loop as the windows hold it, keeping the runtime alive with it.
+  std::shared_ptr<EventLoop> shared_loop() { return {shared_from_this(), &loop_}; }
 
-  std::unique_ptr<Platform> platform_;
-  const Desktop desktop_;
+  PlatformLoop loop_;
   std::shared_ptr<const Context> context_;
   const std::string app_identifier_;
-  const std::thread::id loop_thread_;
 
-  mutable std::mutex windows_mutex_;
-  std::map<std::string, Window, std::less<>> windows_;
-
-  std::vector<WindowEventHandler> window_handlers_;
-  std::vector<TrayEventHandler> tray_handlers_;
-  // Window and tray events raised while a handler runs (a hide that blurs
-  // the window, say) wait for the running dispatch, so that no handler is
-  // re-entered and none runs inside another.
-  bool dispatching_events_ = false;
-  std::deque<QueuedEvent> pending_events_;
-
-  std::mutex listeners_mutex_;
-  std::multimap<std::string, std::function<void(const nlohmann::ordered_json&)>, std::less<>> listeners_;
-
-  std::vector<std::unique_ptr<Plugin>> plugins_;
-  std::unique_ptr<Bridge> bridge_;
-  std::unique_ptr<NativeTray> tray_;
+  WindowTable windows_;
+  EventQueue events_;
+  EventListeners listeners_;
+  PluginList plugins_;
+  PageBridge bridge_;
+  TrayIcon tray_;
 
   // Before the threads that use it, so that it outlives them.
-  std::once_flag network_loaded_;
-  NetworkLoader network_loader_;
-  Result<std::unique_ptr<Network>> network_ = Error{"no network backend is given"};
-
-  std::mutex pool_mutex_;
-  std::unique_ptr<TaskPool> pool_;
+  NetworkModule network_;
+  WorkerPool workers_;
   // Last, so that its threads are joined before anything they use goes.
   OwnThreads own_threads_;
 };

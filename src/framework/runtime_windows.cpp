@@ -13,16 +13,16 @@ RgbaImageView icon_view(const IconPixels& pixels) {
 }
 
 Result<Window> Runtime::create_window(const WindowSettings& settings) {
-  auto make = [this, settings]() -> Result<Window> {
+  auto make = [this, settings](const Desktop& desktop) -> Result<Window> {
     // The window is not there yet to say its scale; the desktop's first
     // monitor speaks for it.
-    auto monitor = platform_->primary_monitor();
+    auto monitor = desktop.windows.primary_monitor();
     auto window = resolve_window(settings, context_->config.distribution_location, icon_view(context_->window_icon),
                                  monitor ? monitor->scale_factor : 1);
     if (!window) return window.error();
     return create_window_now(std::move(*window));
   };
-  return invoke_sync(make);
+  return loop_.invoke_sync(make);
 }
 
 Result<Window> AppHandle::create_window(std::string label, std::string page) const {
