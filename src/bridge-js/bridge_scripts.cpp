@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "core/instance/deep_link.h"
 #include "core/util/fatal.h"
 #include "core/util/random_bytes.h"
+#include "core/util/utf8.h"
 
 namespace ulmix {
 // The scripts' texts, embedded by the build (CMakeLists.txt beside this).

@@ -3,34 +3,18 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <string>
 #include <system_error>
 
 #include "core/util/system_error.h"
+#include "core/util/xdg_base_folders.h"
 
 namespace ulmix::framework {
-namespace {
-
-std::optional<std::filesystem::path> absolute_from_env(const char* name) {
-  const char* value = std::getenv(name);
-  if (!value || !*value) return std::nullopt;
-  std::filesystem::path path(value);
-  // The base-directory rules ignore relative values.
-  if (!path.is_absolute()) return std::nullopt;
-  return path;
-}
-
-}  // namespace
 
 std::optional<std::filesystem::path> web_view_data_folder(std::string_view app_identifier) {
-  std::optional<std::filesystem::path> base = absolute_from_env("XDG_DATA_HOME");
-  if (!base) {
-    auto home = absolute_from_env("HOME");
-    if (!home) return std::nullopt;
-    base = *home / ".local" / "share";
-  }
-  return *base / std::string(app_identifier);
+  auto base = user_data_folder(process_environment());
+  if (!base) return std::nullopt;
+  return std::filesystem::path(*base) / std::string(app_identifier);
 }
 
 Result<void> create_data_folder(const std::filesystem::path& folder) {

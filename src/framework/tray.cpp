@@ -1,20 +1,16 @@
 #include "framework/tray.h"
 
-#include <random>
-#include <string_view>
+#include <stdexcept>
+
+#include "core/util/random_bytes.h"
 
 namespace ulmix::framework {
 namespace {
 
 std::string draw_tray_id() {
-  static constexpr std::string_view alphabet =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  std::random_device source;
-  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
-  std::string id;
-  id.reserve(tray_id_length);
-  for (std::size_t i = 0; i < tray_id_length; ++i) id += alphabet[pick(source)];
-  return id;
+  auto id = random_name(tray_id_length);
+  if (!id) throw std::runtime_error("the system's random source failed");
+  return std::move(*id);
 }
 
 }  // namespace

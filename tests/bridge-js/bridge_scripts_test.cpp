@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/instance/deep_link.h"
+#include "core/util/utf8.h"
 
 #include <array>
 #include <regex>

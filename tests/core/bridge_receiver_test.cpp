@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <array>
 #include <functional>
@@ -77,13 +76,20 @@ class ReceiverFixture {
     table.add_started("Dialog", "askDialog", [](const ModuleCommand&, CommandAnswer) -> void {
       throw std::runtime_error("no desktop");
     });
-    add_constant_commands(table);
+    table.add("Notification", "isNotificationPermissionGranted",
+              [](const ModuleCommand&) -> CommandResult { return json(true); });
+    table.add("Notification", "requestNotificationPermission",
+              [](const ModuleCommand&) -> CommandResult { return json("granted"); });
+    // Known to the page, not carried out.
+    table.add("Shell", "open", not_implemented);
+    table.add("Fs", "readFile", not_implemented);
     table.add("Window", "manage", [](const ModuleCommand& command) -> CommandResult {
       if (command.operation == "innerSize") {
         return json{{"label", command.label}, {"payload", command.payload}};
       }
       return json(nullptr);
     });
+    table.add_operations("Window", "manage", {"innerSize", "show", "setTitle"});
     table.add("Clipboard", "readText", [](const ModuleCommand&) -> CommandResult {
       throw std::runtime_error("clipboard gone");
     });
@@ -405,17 +411,6 @@ TEST(BridgeReceiver, WrongKeyLinesAreAFewASecondAndCountWhatTheyLeftOut) {
   post(1);
   ASSERT_EQ(lines.size(), 7u);
   EXPECT_EQ(lines[6], line + " (and 2 more since the last such line, not written)\n");
-}
-
-TEST(ModuleDispatcher, KnowsTheThirteenModulesAndTheWindowOperations) {
-  EXPECT_EQ(module_names().size(), 13u);
-  for (std::string_view module : module_names()) {
-    EXPECT_FALSE(module_commands(module).empty()) << module;
-  }
-  auto operations = window_operations();
-  for (std::string_view type : {"scaleFactor", "show", "setFocus", "startDragging", "print", "__toggleMaximize"}) {
-    EXPECT_NE(std::find(operations.begin(), operations.end(), type), operations.end()) << type;
-  }
 }
 
 }  // namespace

@@ -30,11 +30,13 @@ const InvokeKey& key() {
 
 ModuleTable commands() {
   ModuleTable table;
-  add_constant_commands(table);
+  table.add("Notification", "isNotificationPermissionGranted",
+            [](const ModuleCommand&) -> CommandResult { return json(true); });
   // Answers with what it was given, so that every value is written back.
   table.add("Window", "manage", [](const ModuleCommand& command) -> CommandResult {
     return json{{"label", command.label}, {"payload", command.payload}};
   });
+  table.add_operations("Window", "manage", {"innerSize", "setTitle", "show"});
   table.add("Window", "createWebview", [](const ModuleCommand& command) -> CommandResult {
     auto settings = read_window_settings(command.message.value("options", json::object()));
     if (!settings) return settings.error();

@@ -231,5 +231,25 @@ INSTANTIATE_TEST_SUITE_P(
                     ResolveCase{"mailto:a@b.test", "x", std::nullopt},
                     ResolveCase{"mailto:a@b.test", "#x", "mailto:a@b.test#x"}));
 
+TEST(PercentEncoded, KeepsOnlyTheUnreservedBytesOfAQueryNameOrValue) {
+  struct Case {
+    std::string text;
+    std::string encoded;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"azAZ09-._~", "azAZ09-._~"},
+      {"b c", "b%20c"},
+      {"a=b&c", "a%3Db%26c"},
+      {"100%", "100%25"},
+      {"%41", "%2541"},
+      {"?#/+", "%3F%23%2F%2B"},
+      {"\x7f", "%7F"},
+      {std::string("\0", 1), "%00"},
+      {"\xc3\xa9", "%C3%A9"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(percent_encoded(c.text), c.encoded) << c.text;
+}
+
 }  // namespace
 }  // namespace ulmix

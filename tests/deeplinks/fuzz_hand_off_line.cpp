@@ -30,7 +30,7 @@ Outcome read(std::string_view stream, std::size_t piece) {
     offset += take;
   }
   Outcome outcome{reader.state(), {}};
-  if (outcome.state != HandOffLineReader::State::too_long) outcome.text = reader.take().text;
+  if (outcome.state != HandOffLineReader::State::too_long) outcome.text = reader.take();
   return outcome;
 }
 

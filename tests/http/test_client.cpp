@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <stdexcept>
 
-#include "core/http/http_text.h"
+#include "core/util/ascii.h"
 
 namespace ulmix::testing {
 
@@ -127,7 +127,7 @@ std::optional<RawResponse> TestClient::read_response(bool head_request) {
     if (line->empty()) break;
     std::size_t colon = line->find(':');
     if (colon == std::string::npos) return std::nullopt;
-    response.headers.emplace_back(line->substr(0, colon), std::string(trim_whitespace(line->substr(colon + 1))));
+    response.headers.emplace_back(line->substr(0, colon), std::string(trim(line->substr(colon + 1))));
   }
   if (head_request) return response;
   if (response.header("Transfer-Encoding") == "chunked") {

@@ -1,17 +1,18 @@
 #pragma once
 // The bridge's module commands: the record's arguments are decoded against the
-// thirteen modules and their command names, refused with the allow-list texts
-// where they must be, and run as tasks of the worker pool. What each command
-// does is registered in the ModuleTable; a known command with nothing
-// registered answers "not implemented".
+// modules and commands registered in the ModuleTable, refused with the
+// allow-list texts where they must be, and run as tasks of the worker pool.
+// A page may call a command because its module registered it, and nothing
+// else: the table is the allow-list.
 
 #include <functional>
 #include <map>
 #include <optional>
-#include <span>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -61,36 +62,41 @@ using RunsInline = std::function<bool(const ModuleCommand&)>;
 class ModuleTable {
  public:
   struct Entry {
-    CommandHandler handler;
+    CommandHandler handler;  // unset: answers "not implemented"
     RunsInline runs_inline;  // unset: always a task
     StartedHandler started;  // set: neither of the above
+    // The operation types the command takes (Window `manage`); a record
+    // naming any other is refused.
+    std::set<std::string, std::less<>> operations;
   };
+  using Commands = std::map<std::string, Entry, std::less<>>;
+  using Modules = std::map<std::string, Commands, std::less<>>;
 
   void add(std::string module, std::string command, CommandHandler handler, RunsInline runs_inline = {});
   void add_started(std::string module, std::string command, StartedHandler started);
+  void add_operations(std::string module, std::string command, const std::vector<std::string>& operations);
+
+  const Commands* find_module(std::string_view module) const;
   const Entry* find(std::string_view module, std::string_view command) const;
+  const Modules& modules() const { return modules_; }
 
  private:
-  std::map<std::pair<std::string, std::string>, Entry, std::less<>> handlers_;
+  Modules modules_;
 };
 
 // For add: the command is always answered inline.
 bool always_inline(const ModuleCommand&);
 
-// The handlers whose answers are fixed constants.
-void add_constant_commands(ModuleTable& table);
-
-std::span<const std::string_view> module_names();
-std::span<const std::string_view> module_commands(std::string_view module);
-std::span<const std::string_view> window_operations();
+// For add: a command the page may call that this build does not carry out.
+CommandResult not_implemented(const ModuleCommand&);
 
 // "'" + feature + "' not in the allowlist".
 std::string allowlist_refusal(std::string_view feature);
 
-// Decodes the arguments of a record whose `__velmoModule` is `module`; the
-// command takes their `message` over.
-Result<ModuleCommand> decode_module_command(std::string_view module, nlohmann::json arguments,
-                                            const CommandOrigin& origin);
+// Decodes the arguments of a record whose `__velmoModule` is `module`
+// against the commands of `table`; the command takes their `message` over.
+Result<ModuleCommand> decode_module_command(const ModuleTable& table, std::string_view module,
+                                            nlohmann::json arguments, const CommandOrigin& origin);
 
 class ModuleDispatcher {
  public:

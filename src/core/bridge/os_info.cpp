@@ -2,16 +2,14 @@
 
 #include <sys/utsname.h>
 
-#include <cctype>
+#include "core/util/ascii.h"
 
 namespace ulmix {
 
 OsInfo os_info() {
   utsname names{};
   if (uname(&names) != 0) return {"linux", "", "Linux", ""};
-  std::string platform = names.sysname;
-  for (char& c : platform) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return {platform, names.release, names.sysname, names.machine};
+  return {to_lower_ascii(names.sysname), names.release, names.sysname, names.machine};
 }
 
 std::optional<std::string> language_tag(std::string_view locale_name) {

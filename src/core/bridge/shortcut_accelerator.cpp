@@ -7,6 +7,8 @@
 #include <span>
 #include <vector>
 
+#include "core/util/ascii.h"
+
 namespace ulmix {
 namespace {
 
@@ -42,12 +44,6 @@ constexpr std::array keys{
     Name{"]", "bracketright"},    Name{"\\", "backslash"},      Name{"`", "grave"},
 };
 
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
 const Name* find(std::span<const Name> names, std::string_view page) {
   for (const Name& name : names) {
     if (name.page == page) return &name;
@@ -80,16 +76,14 @@ Result<std::string> shortcut_accelerator(std::string_view shortcut) {
   while (true) {
     std::size_t end = shortcut.find('+', start);
     if (end == std::string_view::npos) {
-      parts.push_back(lower(shortcut.substr(start)));
+      parts.push_back(to_lower_ascii(shortcut.substr(start)));
       break;
     }
-    parts.push_back(lower(shortcut.substr(start, end - start)));
+    parts.push_back(to_lower_ascii(shortcut.substr(start, end - start)));
     start = end + 1;
   }
   for (std::string& part : parts) {
-    auto first = part.find_first_not_of(' ');
-    auto last = part.find_last_not_of(' ');
-    part = first == std::string::npos ? "" : part.substr(first, last - first + 1);
+    part = std::string(trim(part, " "));
     if (part.empty()) return invalid("an empty part");
   }
   std::vector<std::string_view> held;

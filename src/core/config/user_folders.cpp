@@ -1,7 +1,6 @@
 #include "core/config/user_folders.h"
 
 #include <array>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -38,22 +37,16 @@ Error undefined(std::string_view name, std::string_view why) {
   return Error{"the " + std::string(name) + " folder is not defined: " + std::string(why)};
 }
 
-Result<std::string> home(const Environment& environment) {
-  auto value = environment("HOME");
-  if (!value || !path_text::is_absolute(*value)) return undefined("home", "HOME is not set");
-  return folder_path(*value);
+Result<std::string> in_plain_form(Result<std::string> folder) {
+  if (!folder) return folder;
+  return folder_path(*folder);
 }
 
-// An XDG base folder: the variable when it holds an absolute path, else the
-// default under the home folder.
+Result<std::string> home(const Environment& environment) { return in_plain_form(home_folder(environment)); }
+
 Result<std::string> base_folder(const Environment& environment, std::string_view variable,
                                 std::string_view fallback) {
-  if (auto value = environment(variable); value && path_text::is_absolute(*value)) {
-    return folder_path(*value);
-  }
-  auto home_folder = home(environment);
-  if (!home_folder) return home_folder.error();
-  return path_text::join({*home_folder, std::string(fallback)});
+  return in_plain_form(xdg_base_folder(environment, variable, fallback));
 }
 
 // A line `XDG_DESKTOP_DIR="$HOME/Desktop"` of user-dirs.dirs: the value must
@@ -80,14 +73,6 @@ std::optional<std::string> user_dir(std::string_view text, std::string_view vari
 
 }  // namespace
 
-Environment process_environment() {
-  return [](std::string_view name) -> std::optional<std::string> {
-    const char* value = std::getenv(std::string(name).c_str());
-    if (!value) return std::nullopt;
-    return std::string(value);
-  };
-}
-
 std::span<const std::string_view> user_folder_names() { return folder_names; }
 
 Result<std::string> user_folder(std::string_view name, std::string_view app_identifier,
@@ -100,9 +85,7 @@ Result<std::string> user_folder(std::string_view name, std::string_view app_iden
   };
   if (name == "home") return home(environment);
   if (name == "config") return base_folder(environment, "XDG_CONFIG_HOME", ".config");
-  if (name == "data" || name == "localData") {
-    return base_folder(environment, "XDG_DATA_HOME", ".local/share");
-  }
+  if (name == "data" || name == "localData") return in_plain_form(user_data_folder(environment));
   if (name == "cache") return base_folder(environment, "XDG_CACHE_HOME", ".cache");
   if (name == "runtime") {
     auto value = environment("XDG_RUNTIME_DIR");
@@ -116,9 +99,7 @@ Result<std::string> user_folder(std::string_view name, std::string_view app_iden
     return value && path_text::is_absolute(*value) ? folder_path(*value) : "/tmp";
   }
   if (name == "appConfig") return inside(base_folder(environment, "XDG_CONFIG_HOME", ".config"), "");
-  if (name == "appData" || name == "appLocalData") {
-    return inside(base_folder(environment, "XDG_DATA_HOME", ".local/share"), "");
-  }
+  if (name == "appData" || name == "appLocalData") return inside(in_plain_form(user_data_folder(environment)), "");
   if (name == "appCache") return inside(base_folder(environment, "XDG_CACHE_HOME", ".cache"), "");
   if (name == "appLog") {
     return inside(base_folder(environment, "XDG_STATE_HOME", ".local/state"), "logs");

@@ -4,19 +4,15 @@
 // application identifier. Read from the environment given, so that nothing
 // here depends on the process's own.
 
-#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "core/util/result.h"
+#include "core/util/xdg_base_folders.h"
 
 namespace ulmix {
-
-// The value of an environment variable, none when unset.
-using Environment = std::function<std::optional<std::string>(std::string_view name)>;
-Environment process_environment();
 
 // The folder names the Path commands take: "home", "config", "data",
 // "localData", "cache", "runtime", "temp", "desktop", "document",

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/http/http_text.h"
+#include "core/util/ascii.h"
 
 namespace ulmix {
 namespace {
@@ -18,7 +19,7 @@ std::optional<BodyFraming> body_framing(const RequestHead& head) {
   if (auto codings = head.field_list("Transfer-Encoding")) {
     std::string_view list = *codings;
     std::string_view last = list.substr(list.rfind(',') == std::string_view::npos ? 0 : list.rfind(',') + 1);
-    last = trim_whitespace(last.substr(0, last.find(';')));
+    last = trim(last.substr(0, last.find(';')));
     if (!equals_ignoring_case(last, "chunked")) return std::nullopt;
     return BodyFraming{BodyFraming::Kind::chunked, 0};
   }

@@ -1,6 +1,7 @@
 #include "core/http/http_head_parser.h"
 
 #include "core/http/http_text.h"
+#include "core/util/ascii.h"
 
 namespace ulmix {
 namespace {
@@ -46,7 +47,7 @@ bool parse_header_line(std::string_view line, HeaderField& field) {
   if (colon == std::string_view::npos) return false;
   field.name = line.substr(0, colon);
   if (!is_token(field.name)) return false;
-  field.value = trim_whitespace(line.substr(colon + 1));
+  field.value = trim(line.substr(colon + 1));
   return true;
 }
 

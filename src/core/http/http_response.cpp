@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "core/http/http_text.h"
+#include "core/util/ascii.h"
 
 namespace ulmix {
 namespace {
@@ -21,15 +21,15 @@ struct TeEntry {
 std::optional<TeEntry> parse_te_entry(std::string_view text) {
   TeEntry entry;
   std::size_t semicolon = text.find(';');
-  entry.coding = trim_whitespace(text.substr(0, semicolon));
+  entry.coding = trim(text.substr(0, semicolon));
   while (semicolon != std::string_view::npos) {
     text.remove_prefix(semicolon + 1);
     semicolon = text.find(';');
-    std::string_view parameter = trim_whitespace(text.substr(0, semicolon));
+    std::string_view parameter = trim(text.substr(0, semicolon));
     std::size_t equals = parameter.find('=');
     if (equals == std::string_view::npos) continue;
-    if (!equals_ignoring_case(trim_whitespace(parameter.substr(0, equals)), "q")) continue;
-    std::string_view value = trim_whitespace(parameter.substr(equals + 1));
+    if (!equals_ignoring_case(trim(parameter.substr(0, equals)), "q")) continue;
+    std::string_view value = trim(parameter.substr(equals + 1));
     const char* end = value.data() + value.size();
     auto [stop, error] = std::from_chars(value.data(), end, entry.q);
     if (error != std::errc() || stop != end) return std::nullopt;

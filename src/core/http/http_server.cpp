@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "core/http/http_response.h"
-#include "core/util/report.h"
 #include "core/util/system_error.h"
 #include "core/util/unique_fd.h"
 
@@ -78,16 +77,12 @@ bool is_pending_connection_error(int error) {
   }
 }
 
-Result<void> prepare_client(int fd) {
+bool prepare_client(int fd) {
   int on = 1;
-  if (::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) != 0) return Error{system_error_text(errno)};
-  return {};
+  return ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) == 0;
 }
 
-void stop_accepting(HttpServer::State& state, std::string_view error) {
-  if (!state.queue.ended()) report(ReportLevel::error, std::string("Error accepting new client: ").append(error));
-  state.queue.end();
-}
+void stop_accepting(HttpServer::State& state) { state.queue.end(); }
 
 bool client_waiting(int listener) {
   pollfd wait{listener, POLLIN, 0};
@@ -166,47 +161,46 @@ void join_finished(HttpServer::State& state) {
   }
 }
 
-// Starts the connection's thread: false when the queue has ended (the
-// connection is dropped then), an error when no thread can be made.
-Result<bool> start_connection(HttpServer::State& state, std::shared_ptr<HttpConnection> connection) {
+enum class ConnectionStart {
+  started,
+  dropped,  // the queue has ended
+  failed,   // no thread could be made
+};
+
+// Starts the connection's thread.
+ConnectionStart start_connection(HttpServer::State& state, std::shared_ptr<HttpConnection> connection) {
   std::lock_guard lock(state.connections_mutex);
-  if (state.queue.ended()) return false;
+  if (state.queue.ended()) return ConnectionStart::dropped;
   auto entry = state.connections.insert(state.connections.end(), ConnectionThread{std::move(connection), {}});
   try {
     entry->thread = std::jthread(run_connection, std::ref(state), entry);
-  } catch (const std::system_error& error) {
+  } catch (const std::system_error&) {
     state.connections.erase(entry);
-    return Error{error.what()};
+    return ConnectionStart::failed;
   }
-  return true;
+  return ConnectionStart::started;
 }
 
 void accept_clients(std::stop_token stop, HttpServer::State& state) {
-  report(ReportLevel::info, "accepting clients");
   while (!stop.stop_requested() && take_slot(state)) {
     join_finished(state);
     int fd = ::accept4(state.listener.get(), nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) {
       state.slots.release();
       if (is_pending_connection_error(errno)) continue;
-      stop_accepting(state, system_error_text(errno));
+      stop_accepting(state);
       return;
     }
     auto connection = std::make_shared<HttpConnection>(fd);
-    if (connection->wake_fd() < 0) {
+    if (connection->wake_fd() < 0 || !prepare_client(fd)) {
       state.slots.release();
-      stop_accepting(state, system_error_text(errno));
+      stop_accepting(state);
       return;
     }
-    if (auto prepared = prepare_client(fd); !prepared) {
+    ConnectionStart started = start_connection(state, std::move(connection));
+    if (started != ConnectionStart::started) {
       state.slots.release();
-      stop_accepting(state, prepared.error().message);
-      return;
-    }
-    auto started = start_connection(state, std::move(connection));
-    if (!started || !*started) {
-      state.slots.release();
-      if (!started) stop_accepting(state, started.error().message);
+      if (started == ConnectionStart::failed) stop_accepting(state);
       return;
     }
   }

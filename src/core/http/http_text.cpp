@@ -10,8 +10,6 @@ bool is_token_char(char c) {
   return std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
 }
 
-bool is_whitespace(char c) { return c == ' ' || c == '\t'; }
-
 }  // namespace
 
 bool is_token(std::string_view text) {
@@ -22,17 +20,11 @@ bool is_token(std::string_view text) {
   return true;
 }
 
-std::string_view trim_whitespace(std::string_view text) {
-  while (!text.empty() && is_whitespace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_whitespace(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 std::optional<std::uint64_t> content_length_value(std::string_view list) {
   std::optional<std::uint64_t> length;
   while (true) {
     std::size_t comma = list.find(',');
-    std::string_view entry = trim_whitespace(list.substr(0, comma));
+    std::string_view entry = trim(list.substr(0, comma));
     std::uint64_t value = 0;
     const char* end = entry.data() + entry.size();
     auto [stop, error] = std::from_chars(entry.data(), end, value);

@@ -14,9 +14,6 @@ namespace ulmix {
 // A non-empty run of token characters ("!#$%&'*+-.^_`|~", digits, letters).
 bool is_token(std::string_view text);
 
-// `text` without spaces and horizontal tabs at either end.
-std::string_view trim_whitespace(std::string_view text);
-
 // The length a "Content-Length" field (or the list of its repeated fields)
 // gives: every entry the same unsigned decimal number; nothing for any other
 // value ("abc", "+5", "-1", "5, 6", too large).

@@ -16,11 +16,6 @@ inline constexpr std::string_view deep_link_scheme_prefix = "ulmix://";
 // rest, so it always names a path on the application's own origin.
 std::string deep_link_target(std::string_view link_text);
 
-// A double-quoted JavaScript string literal whose value is exactly the given
-// UTF-8 text. Ill-formed UTF-8 is repaired to U+FFFD first, since a script
-// can only carry Unicode text.
-std::string javascript_string_literal(std::string_view text);
-
 // One call of window.location.replace with the target as its only argument.
 std::string navigation_script(std::string_view target);
 

@@ -19,14 +19,11 @@ HandOffLineReader::State HandOffLineReader::feed(std::string_view bytes) {
   return state_;
 }
 
-HandOffLineReader::Line HandOffLineReader::take(std::optional<std::string> read_error) {
-  Line line{std::move(bytes_), std::move(read_error)};
+std::string HandOffLineReader::take() {
+  std::string line = std::move(bytes_);
   bytes_.clear();
-  if (!is_valid_utf8(line.text)) {
-    line.text.clear();
-    if (!line.error) line.error = "stream did not contain valid UTF-8";
-  }
-  line.text.resize(line.text.size() - last_code_point_size(line.text));
+  if (!is_valid_utf8(line)) line.clear();
+  line.resize(line.size() - last_code_point_size(line));
   return line;
 }
 

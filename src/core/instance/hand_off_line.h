@@ -4,7 +4,6 @@
 // client's close, and never longer than the line limit.
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,14 +21,9 @@ class HandOffLineReader {
   State feed(std::string_view bytes);
   State state() const { return state_; }
 
-  struct Line {
-    std::string text;
-    std::optional<std::string> error;  // what went wrong reading it, if anything
-  };
-  // The line for the handler, once the LF or the close has come (after a
-  // read failure `read_error` too): the bytes less their last character,
-  // or empty, with an error, when they are not valid UTF-8.
-  Line take(std::optional<std::string> read_error = std::nullopt);
+  // The line for the handler, once the LF or the close has come: the bytes
+  // less their last character, or empty when they are not valid UTF-8.
+  std::string take();
 
  private:
   std::string bytes_;

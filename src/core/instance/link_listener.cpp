@@ -17,7 +17,6 @@
 
 #include "core/instance/local_socket.h"
 #include "core/util/process_end.h"
-#include "core/util/report.h"
 #include "core/instance/single_instance.h"
 #include "core/util/stderr_line.h"
 #include "core/util/system_error.h"
@@ -65,26 +64,18 @@ struct Client {
   HandOffLineReader line;
 };
 
-struct ReadOutcome {
-  HandOffLineReader::State state = HandOffLineReader::State::more;
-  std::optional<std::string> error;
-};
-
 // Takes what the client has sent. The line ends at the first LF or at the
-// client's close; a reset counts as the close, any other failure ends it
-// with an error.
-ReadOutcome read_available(Client& client) {
+// client's close; a failure to read counts as the close.
+HandOffLineReader::State read_available(Client& client) {
   using State = HandOffLineReader::State;
   char buffer[hand_off_reader_buffer_size];
   for (;;) {
     ssize_t got = ::recv(client.socket.get(), buffer, sizeof buffer, MSG_DONTWAIT);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return {};
-    if (got < 0 && errno == ECONNRESET) return {State::complete, std::nullopt};
-    if (got < 0) return {State::complete, system_error_text(errno)};
-    if (got == 0) return {State::complete, std::nullopt};
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return State::more;
+    if (got <= 0) return State::complete;
     State state = client.line.feed(std::string_view(buffer, static_cast<std::size_t>(got)));
-    if (state != State::more) return {state, std::nullopt};
+    if (state != State::more) return state;
   }
 }
 
@@ -106,10 +97,7 @@ class Listener {
       // Last, so that the clients keep their places after the listener's.
       waits.push_back({wake, POLLIN, 0});
       int ready = ::poll(waits.data(), waits.size(), wait_ms(now));
-      if (ready < 0 && errno != EINTR) {
-        report(ReportLevel::error, "Incoming connection failed: " + system_error_text(errno));
-        continue;
-      }
+      if (ready < 0 && errno != EINTR) continue;
       // Clients first, in the order they connected, then the new ones.
       std::vector<Client> open;
       open.reserve(clients_.size());
@@ -117,10 +105,7 @@ class Listener {
       for (std::size_t i = 0; i < clients_.size(); ++i) {
         Client& client = clients_[i];
         if (ready > 0 && waits[i + 1].revents != 0 && !serve(client)) continue;
-        if (now >= client.deadline) {
-          report(ReportLevel::error, "Error reading incoming connection: timed out");
-          continue;
-        }
+        if (now >= client.deadline) continue;
         open.push_back(std::move(client));
       }
       clients_ = std::move(open);
@@ -141,19 +126,12 @@ class Listener {
 
   // False once the client is done with: its line handed over, or dropped.
   bool serve(Client& client) {
-    ReadOutcome outcome = read_available(client);
-    switch (outcome.state) {
+    switch (read_available(client)) {
       case HandOffLineReader::State::more: return true;
-      case HandOffLineReader::State::too_long:
-        report(ReportLevel::error, "Error reading incoming connection: line longer than " +
-                                       std::to_string(hand_off_line_limit) + " bytes");
+      case HandOffLineReader::State::too_long: return false;
+      case HandOffLineReader::State::complete:
+        handler_(client.line.take());
         return false;
-      case HandOffLineReader::State::complete: {
-        HandOffLineReader::Line line = client.line.take(std::move(outcome.error));
-        if (line.error) report(ReportLevel::error, "Error reading incoming connection: " + *line.error);
-        handler_(line.text);
-        return false;
-      }
     }
     return false;
   }
@@ -163,17 +141,11 @@ class Listener {
       UniqueFd connection(::accept4(socket_.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
       if (!connection) {
         if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == ECONNABORTED) return;
-        report(ReportLevel::error, "Incoming connection failed: " + system_error_text(errno));
         resting_until_ = Clock::now() + accept_pause;
         return;
       }
       auto peer = peer_user(connection.get());
-      if (!peer || *peer != ::getuid()) {
-        report(ReportLevel::error,
-               "Incoming connection failed: " +
-                   (peer ? "peer belongs to user " + std::to_string(*peer) : peer.error().message));
-        continue;
-      }
+      if (!peer || *peer != ::getuid()) continue;
       clients_.push_back(
           {std::move(connection), Clock::now() + std::chrono::milliseconds(hand_off_read_limit_ms), {}});
     }

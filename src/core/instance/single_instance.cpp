@@ -12,8 +12,6 @@
 #include "core/util/command_line.h"
 #include "core/instance/local_socket.h"
 #include "core/instance/relaunch.h"
-#include "core/util/report.h"
-#include "core/util/system_error.h"
 #include "core/util/utf8.h"
 
 namespace ulmix {
@@ -35,28 +33,23 @@ Result<void> store_instance_identifier(std::string_view identifier) {
 
 // MSG_NOSIGNAL: a listener that went away must not end this process with
 // SIGPIPE; the exit code stays 0 whatever the writes do.
-Result<void> send_all(int fd, std::string_view bytes) {
+void send_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     if (sent < 0) {
       if (errno == EINTR) continue;
-      return Error{system_error_text(errno)};
+      return;
     }
     bytes.remove_prefix(static_cast<std::size_t>(sent));
   }
-  return {};
 }
 
 [[noreturn]] void hand_off(int fd, const std::optional<std::string>& first_argument) {
   // Bringing the running instance to the foreground needs no permission
   // from this process on Linux, so that step has nothing to do here.
   std::string text = to_valid_utf8(first_argument.value_or(std::string()));
-  if (!text.empty()) {
-    if (auto sent = send_all(fd, text); !sent) {
-      report(ReportLevel::error, "Error sending message to primary instance: " + sent.error().message);
-    }
-  }
-  (void)send_all(fd, "\n");
+  if (!text.empty()) send_all(fd, text);
+  send_all(fd, "\n");
   ::_exit(0);
 }
 

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "core/requests/curl_handle.h"
+#include "core/util/ascii.h"
 
 namespace ulmix {
 namespace {
@@ -24,14 +25,9 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
   return bytes;
 }
 
-std::string_view trim(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' ||
-                           text.back() == '\n')) {
-    text.remove_suffix(1);
-  }
-  return text;
-}
+// A header's name or value: without blanks at either end, nor the line's
+// end that curl leaves on it.
+std::string_view header_text(std::string_view text) { return trim_end(trim(text), " \t\r\n"); }
 
 std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
   auto* transfer = static_cast<Transfer*>(user);
@@ -44,8 +40,8 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
   }
   const std::size_t colon = line.find(':');
   if (colon != std::string_view::npos) {
-    transfer->response.headers.emplace_back(std::string(trim(line.substr(0, colon))),
-                                            std::string(trim(line.substr(colon + 1))));
+    transfer->response.headers.emplace_back(std::string(header_text(line.substr(0, colon))),
+                                            std::string(header_text(line.substr(colon + 1))));
   }
   return bytes;
 }

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "core/util/ascii.h"
+
 namespace ulmix::update {
 namespace {
 
@@ -37,13 +39,6 @@ std::vector<std::string_view> split_lines(std::string_view text) {
     text.remove_prefix(end + 1);
   }
   return lines;
-}
-
-std::string_view trim(std::string_view text) {
-  auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return text;
 }
 
 // The Base64 line decoded to exactly `size` bytes.

@@ -34,7 +34,7 @@ std::optional<std::string_view> field_value(std::string_view line, std::string_v
       !equals_ignoring_case(line.substr(0, name.size()), name)) {
     return std::nullopt;
   }
-  return trim_whitespace(line.substr(name.size() + 1));
+  return trim(line.substr(name.size() + 1));
 }
 
 // One hop of the download: the reply's head as its lines arrive, then its

@@ -4,9 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 
 #include "core/util/random_bytes.h"
 #include "core/update/os_error.h"
@@ -14,23 +14,8 @@
 namespace ulmix::update {
 namespace {
 
-constexpr std::string_view name_alphabet =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr int name_attempts = 16;
-
-// ".tmp" and 6 characters drawn evenly from the alphabet.
-bool random_folder_name(std::string& name) {
-  name = ".tmp";
-  while (name.size() < 10) {
-    std::array<std::uint8_t, 16> bytes{};
-    if (!fill_random(bytes)) return false;
-    for (std::uint8_t byte : bytes) {
-      // 248 is the largest multiple of 62 below 256: no character is favoured.
-      if (byte < 248 && name.size() < 10) name += name_alphabet[byte % name_alphabet.size()];
-    }
-  }
-  return true;
-}
+constexpr std::size_t name_random_characters = 6;
 
 }  // namespace
 
@@ -42,9 +27,9 @@ std::string temporary_folder() {
 Result<UpdateFolder> create_update_folder() {
   std::string parent = temporary_folder();
   for (int attempt = 0; attempt < name_attempts; ++attempt) {
-    std::string name;
-    if (!random_folder_name(name)) return os_error(errno);
-    std::string path = parent + "/" + name;
+    std::optional<std::string> name = random_name(name_random_characters);
+    if (!name) return os_error(errno);
+    std::string path = parent + "/.tmp" + *name;
     if (::mkdir(path.c_str(), 0700) != 0) {
       if (errno == EEXIST) continue;
       return os_error(errno);

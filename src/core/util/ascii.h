@@ -29,6 +29,21 @@ constexpr bool equals_ignoring_case(std::string_view a, std::string_view b) {
   return true;
 }
 
+// Spaces and horizontal tabs, the blanks of HTTP heads and of minisign lines.
+inline constexpr std::string_view blank_characters = " \t";
+
+// `text` without any of `characters` at its end.
+constexpr std::string_view trim_end(std::string_view text, std::string_view characters) {
+  while (!text.empty() && characters.find(text.back()) != std::string_view::npos) text.remove_suffix(1);
+  return text;
+}
+
+// `text` without any of `characters` at either end.
+constexpr std::string_view trim(std::string_view text, std::string_view characters = blank_characters) {
+  while (!text.empty() && characters.find(text.front()) != std::string_view::npos) text.remove_prefix(1);
+  return trim_end(text, characters);
+}
+
 std::string to_lower_ascii(std::string_view text);
 
 // Each "%" with two hexadecimal digits becomes the byte they name; any other

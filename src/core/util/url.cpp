@@ -30,9 +30,10 @@ bool is_ascii_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <=
 bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_ascii_hex(char c) { return hex_value(c) >= 0; }
 
-// Which bytes are written as %XX in each part of a URL. Bytes outside
-// printable ASCII always are; "%" never is, so encoding twice changes nothing.
-enum class EncodeSet { control, fragment, query, special_query, path, userinfo };
+// Which bytes are written as %XX in each part of a URL, and in a query's
+// names and values (component). Bytes outside printable ASCII always are;
+// in a URL's own parts "%" never is, so encoding twice changes nothing.
+enum class EncodeSet { control, fragment, query, special_query, path, userinfo, component };
 
 bool needs_encoding(unsigned char c, EncodeSet set) {
   if (c < 0x20 || c > 0x7e) return true;
@@ -44,6 +45,9 @@ bool needs_encoding(unsigned char c, EncodeSet set) {
     case EncodeSet::special_query: extra = " \"#<>'"; break;
     case EncodeSet::path: extra = " \"#<>?^`{}"; break;
     case EncodeSet::userinfo: extra = " \"#<>?^`{}/:;=@[\\]|"; break;
+    case EncodeSet::component:
+      return !is_ascii_alpha(static_cast<char>(c)) && !is_ascii_digit(static_cast<char>(c)) &&
+             std::string_view("-._~").find(static_cast<char>(c)) == std::string_view::npos;
   }
   return extra.find(static_cast<char>(c)) != std::string_view::npos;
 }
@@ -487,6 +491,8 @@ bool is_same_origin(std::string_view address, const Url& origin) {
   auto parsed = Url::parse(address);
   return parsed && parsed->same_origin(origin);
 }
+
+std::string percent_encoded(std::string_view text) { return encoded(text, EncodeSet::component); }
 
 std::string Url::origin_text() const {
   if (!is_special() || scheme_ == "file") return "null";

@@ -73,4 +73,8 @@ class Url {
 // of the application's own pages, for the bridge and the web view alike.
 bool is_same_origin(std::string_view address, const Url& origin);
 
+// `text` as one name or value of a query: every byte but ASCII letters,
+// digits and "-._~" written as %XX.
+std::string percent_encoded(std::string_view text);
+
 }  // namespace ulmix

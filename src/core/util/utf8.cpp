@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/util/ascii.h"
+
 namespace ulmix {
 namespace {
 
@@ -84,6 +86,37 @@ std::string_view utf8_prefix(std::string_view valid_text, std::size_t code_point
     size = std::min(valid_text.size(), size + utf8_sequence_length(valid_text[size]));
   }
   return valid_text.substr(0, size);
+}
+
+std::string javascript_string_literal(std::string_view text) {
+  std::string valid = to_valid_utf8(text);
+  std::string out;
+  out.reserve(valid.size() + 2);
+  out += '"';
+  auto escape_unit = [&](unsigned unit) {
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4) out += lower_hex_digits[(unit >> shift) & 0xF];
+  };
+  for (std::size_t i = 0; i < valid.size(); ++i) {
+    auto byte = static_cast<std::uint8_t>(valid[i]);
+    if (byte == '"' || byte == '\\') {
+      out += '\\';
+      out += static_cast<char>(byte);
+    } else if (byte < 0x20 || byte == 0x7F) {
+      escape_unit(byte);
+    } else if (byte == 0xE2 && i + 2 < valid.size() &&
+               static_cast<std::uint8_t>(valid[i + 1]) == 0x80 &&
+               (static_cast<std::uint8_t>(valid[i + 2]) == 0xA8 ||
+                static_cast<std::uint8_t>(valid[i + 2]) == 0xA9)) {
+      // U+2028 and U+2029 end a line in older script engines.
+      escape_unit(static_cast<std::uint8_t>(valid[i + 2]) == 0xA8 ? 0x2028u : 0x2029u);
+      i += 2;
+    } else {
+      out += static_cast<char>(byte);
+    }
+  }
+  out += '"';
+  return out;
 }
 
 }  // namespace ulmix

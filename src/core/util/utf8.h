@@ -1,7 +1,8 @@
 #pragma once
 // UTF-8 helpers for text that arrives from outside (the command line, a
 // hand-off line): a validity check, a lossy repair, the byte lengths of a
-// code point and the text's first code points.
+// code point, the text's first code points, and the text as a script's
+// string literal.
 
 #include <cstddef>
 #include <string>
@@ -31,5 +32,10 @@ std::size_t last_code_point_size(std::string_view valid_text);
 // The first `code_points` code points of valid UTF-8 text (all of it when it
 // has no more).
 std::string_view utf8_prefix(std::string_view valid_text, std::size_t code_points);
+
+// A double-quoted JavaScript string literal whose value is exactly the given
+// UTF-8 text. Ill-formed UTF-8 is repaired to U+FFFD first, since a script
+// can only carry Unicode text.
+std::string javascript_string_literal(std::string_view text);
 
 }  // namespace ulmix

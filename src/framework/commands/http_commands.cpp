@@ -8,6 +8,7 @@
 
 #include "core/bridge/command_fields.h"
 #include "core/util/ascii.h"
+#include "core/util/url.h"
 #include "core/config/context.h"
 #include "core/bridge/http_scope.h"
 #include "core/requests/web_request.h"
@@ -52,21 +53,6 @@ bool is_token(std::string_view text) {
 
 bool is_header_value(std::string_view text) {
   return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
-}
-
-std::string percent_encoded(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (std::isalnum(byte) || c == '-' || c == '.' || c == '_' || c == '~') {
-      out += c;
-    } else {
-      out += '%';
-      out += upper_hex_digits[byte >> 4];
-      out += upper_hex_digits[byte & 15];
-    }
-  }
-  return out;
 }
 
 Result<std::vector<std::pair<std::string, std::string>>> string_pairs(const json& options,

@@ -60,7 +60,10 @@ void notify(const AppHandle& app, const std::shared_ptr<std::size_t>& waiting, c
 }  // namespace
 
 void add_notification_commands(ModuleTable& table, const AppHandle& app) {
-  add_constant_commands(table);
+  table.add("Notification", "isNotificationPermissionGranted",
+            [](const ModuleCommand&) -> CommandResult { return json(true); });
+  table.add("Notification", "requestNotificationPermission",
+            [](const ModuleCommand&) -> CommandResult { return json("granted"); });
   auto waiting = std::make_shared<std::size_t>(0);
   table.add_started("Notification", "notification",
                     [app, waiting](const ModuleCommand& command, CommandAnswer answer) {

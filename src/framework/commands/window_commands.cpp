@@ -4,7 +4,9 @@
 #include <array>
 #include <cctype>
 #include <map>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/bridge/command_fields.h"
 #include "core/config/window_settings.h"
@@ -320,8 +322,17 @@ const std::map<std::string, Operation, std::less<>>& operations() {
   return table;
 }
 
+constexpr std::array visibility_operations{"show"sv, "hide"sv, "setFocus"sv};
+
 bool is_visibility_operation(std::string_view type) {
-  return type == "show" || type == "hide" || type == "setFocus";
+  return std::find(visibility_operations.begin(), visibility_operations.end(), type) !=
+         visibility_operations.end();
+}
+
+std::vector<std::string> manage_operations() {
+  std::vector<std::string> names(visibility_operations.begin(), visibility_operations.end());
+  for (const auto& [name, operation] : operations()) names.push_back(name);
+  return names;
 }
 
 // Show, hide and set focus answer as soon as they are queued to the loop.
@@ -366,6 +377,7 @@ void add_window_commands(ModuleTable& table, const AppHandle& app) {
   // Show, hide and set focus only queue their operation: answered at once.
   table.add("Window", "manage", [app](const ModuleCommand& command) { return manage(app, command); },
             [](const ModuleCommand& command) { return is_visibility_operation(command.operation); });
+  table.add_operations("Window", "manage", manage_operations());
   table.add("Window", "createWebview",
             [app](const ModuleCommand& command) { return create_webview(app, command); });
 }

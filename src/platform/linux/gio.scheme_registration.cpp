@@ -8,6 +8,7 @@
 
 #include "core/instance/desktop_entry.h"
 #include "core/util/system_error.h"
+#include "core/util/xdg_base_folders.h"
 #include "platform/linux/glib.handle.h"
 
 namespace ulmix::platform {
@@ -47,7 +48,9 @@ Result<void> write_icon(const framework::RgbaImageView& icon, const std::string&
 }  // namespace
 
 Result<void> write_scheme_registration(const framework::SchemeRegistration& registration) {
-  std::string folder = std::string(g_get_user_data_dir()) + "/applications";
+  auto data_folder = user_data_folder(process_environment());
+  if (!data_folder) return data_folder.error();
+  std::string folder = *data_folder + "/applications";
   if (g_mkdir_with_parents(folder.c_str(), 0755) != 0) {
     return Error{"cannot create " + folder + ": " + system_error_text(errno)};
   }

@@ -6,7 +6,7 @@
 #include <string>
 #include <tuple>
 
-#include "core/instance/deep_link.h"
+#include "core/util/utf8.h"
 #include "platform/linux/gtk.icon.h"
 #include "platform/linux/gtk.main_loop.h"
 #include "platform/linux/gtk.monitor.h"
