@@ -159,6 +159,13 @@ start_display() {
   [ -n "$number" ] || { cat "$TEST_TMP/xvfb.log" >&2; fail "Xvfb did not start"; }
   export DISPLAY=:$number
 
+  # The first key xdotool types on a new server moves the core keyboard onto
+  # the XTEST device, and the server tells every client that the keymap
+  # changed. Openbox then reloads its key bindings, and a key typed in the
+  # meantime (a case's first alt+F4, say) can be lost on a loaded machine.
+  # One key typed before openbox starts makes that move while nobody listens.
+  xdotool key shift
+
   openbox --sm-disable >"$TEST_TMP/openbox.log" 2>&1 &
   WM_PID=$!
   track_pid "$WM_PID"
