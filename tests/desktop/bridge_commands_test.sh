@@ -10,6 +10,7 @@ desktop_init "$1"
 start_display
 start_fixture_case commands
 MAIN_WID=$(wait_main_window)
+give_signal found
 wait_for_report done
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$BUILD_DIR/CMakeCache.txt")
