@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/assets/asset_table.h"
 #include "core/config/context.h"
 #include "core/config/version.h"
 #include "picture.h"

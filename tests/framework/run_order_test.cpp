@@ -7,6 +7,7 @@
 #include <fstream>
 #include <thread>
 
+#include "core/assets/asset_table.h"
 #include "core/config/host_config.h"
 #include "framework/builder.h"
 #include "framework/runtime_fixture.h"

@@ -4,6 +4,7 @@
 // definition at link time (the linker takes it before looking in the static
 // libraries); the bridge's commands are the product's.
 
+#include "core/assets/asset_table.h"
 #include "core/config/context.h"
 
 namespace ulmix {

@@ -1,17 +1,13 @@
-# Helpers of the update package tests: a scratch folder, key pairs and
-# signatures made by the minisign command, and archives made by Python.
-# Source after setting `build`.
-
-build=$(cd "$build" && pwd)
-update_tool=$build/tests/update/update_tool
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+# Helpers of the update package tests over the one harness of the script
+# tests (tests/desktop/lib.sh: private folders and network, `fail`, `pass`
+# and the clean-up): the update steps' tool, key pairs and signatures made
+# by the minisign command, and checks of what the steps print and start. A
+# test sources this file with the build folder as its first argument; its
+# files go into `work`, removed at the end.
+source "$(dirname "${BASH_SOURCE[0]}")/../desktop/lib.sh"
+test_init "${1:?build folder}"
+update_tool=$BUILD_DIR/tests/update/update_tool
+work=$TEST_TMP
 
 # expect_output WANTED COMMAND...: the command's first output line is WANTED.
 expect_output() {
@@ -45,18 +41,10 @@ expect_argv() {
     sleep 0.01
     tries=$((tries + 1))
   done
-  [ -e "$record" ] || { fail "no record $record"; return 0; }
+  [ -e "$record" ] || fail "no record $record"
   local got=() wanted=("$@")
   mapfile -d '' got <"$record"
   if [ "$(declare -p got | sed 's/^declare -a got=//')" != "$(declare -p wanted | sed 's/^declare -a wanted=//')" ]; then
     fail "$record: got $(declare -p got), wanted $(declare -p wanted)"
   fi
-}
-
-finish() {
-  if [ "$failures" -ne 0 ]; then
-    echo "$failures failure(s)" >&2
-    exit 1
-  fi
-  echo ok
 }

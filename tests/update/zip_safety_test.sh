@@ -4,8 +4,6 @@
 # link entries, zip bombs and too many entries. Each ends with the archive
 # reader's failure; nothing is written outside the update folder and nothing
 # is started.
-set -euo pipefail
-build=${1:?build folder}
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 
@@ -90,4 +88,4 @@ refused "$work/broken.zip" "Velmo API error: Not a zip archive"
 [ -z "$(find "$work" -name evil.exe)" ] || fail "evil.exe written: $(find "$work" -name evil.exe)"
 [ ! -e "$work/records/started" ] || fail "an installer was started"
 
-finish
+pass

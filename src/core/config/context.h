@@ -1,6 +1,8 @@
 #pragma once
 // The compiled-in context: the settings, the package information, the asset
 // table and the two icon buffers, created once and moved into the run.
+// The table is only named here: it belongs to the assets library, which
+// sits above this one and fills it in (create_context).
 
 #include <cstddef>
 #include <cstdint>
@@ -9,11 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "core/assets/asset_table.h"
 #include "core/config/host_config.h"
 #include "core/util/semver.h"
 
 namespace ulmix {
+
+class AssetTable;
 
 struct PackageInfo {
   std::string app_name;
@@ -45,7 +48,7 @@ struct Context {
 Result<Context> build_context(const AssetTable& assets);
 
 // The context over the asset table linked into the executable; an error when
-// a compiled-in value does not parse.
+// a compiled-in value does not parse. Defined by the assets library.
 Result<Context> create_context();
 
 }  // namespace ulmix

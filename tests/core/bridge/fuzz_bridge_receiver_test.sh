@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The bridge's receiving end under libFuzzer for a bounded time, seeded with
 # the records pages post and with texts that once ended the host.
-source "$(dirname "$0")/../fuzz_lib.sh"
+source "$(dirname "$0")/../../fuzz_lib.sh"
 fuzz_init "${1:?build folder}" fuzz_bridge_receiver
 ids='"callback":1,"error":2'
 seed permission $'\x01{"cmd":"velmo",'"$ids"',"__velmoModule":"Notification","message":{"cmd":"isNotificationPermissionGranted"},"__VELMO_INVOKE_KEY__":"@K"}'

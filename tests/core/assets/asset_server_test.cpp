@@ -28,7 +28,7 @@ using testing::RawResponse;
 using testing::TestClient;
 
 std::string fixture_file(const std::string& relative) {
-  std::ifstream in(std::string(ULMIX_HTTP_FIXTURE_DIR) + "/" + relative, std::ios::binary);
+  std::ifstream in(std::string(ULMIX_ASSET_FIXTURE_DIR) + "/" + relative, std::ios::binary);
   std::stringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The window record's reader under libFuzzer for a bounded time, seeded with
 # window requests and with texts that once ended the host.
-source "$(dirname "$0")/../fuzz_lib.sh"
+source "$(dirname "$0")/../../fuzz_lib.sh"
 fuzz_init "${1:?build folder}" fuzz_window_settings
 seed empty '{}'
 seed main '{"label":"main","url":"index.html","title":"Ulmix","width":950,"height":650,"min-width":950,"minHeight":650,"maximized":true,"minimizable":false}'

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The deep-link rule under libFuzzer: a crash, a script that is not one call
 # with one string, or a navigation off the application's origin fails it.
-source "$(dirname "$0")/../fuzz_lib.sh"
+source "$(dirname "$0")/../../fuzz_lib.sh"
 fuzz_init "${1:?build folder}" fuzz_deep_link
 # Seeds: real links and the ways off the origin that were tried.
 printf 'ulmix://meeting?room=123' >corpus/meeting

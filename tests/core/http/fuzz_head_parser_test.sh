@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The request-head parser under libFuzzer: any crash fails the test.
-source "$(dirname "$0")/../fuzz_lib.sh"
+source "$(dirname "$0")/../../fuzz_lib.sh"
 fuzz_init "${1:?build folder}" fuzz_head_parser
 # Seeds: the shapes real clients send, so the run starts from valid heads.
 printf '\x05GET /meeting?room=1 HTTP/1.1\r\nHost: localhost\r\nTE: chunked;q=0.5, identity\r\n\r\n' >corpus/get

@@ -1,4 +1,6 @@
 #include "core/config/context.h"
+
+#include "core/assets/asset_table.h"
 #include "core/config/version.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The hand-off line reader under libFuzzer: a crash, or a line that depends
 # on how the bytes were split or breaks the reader's rules, fails it.
-source "$(dirname "$0")/../fuzz_lib.sh"
+source "$(dirname "$0")/../../fuzz_lib.sh"
 fuzz_init "${1:?build folder}" fuzz_hand_off_line
 # Seeds (the first byte picks the piece size): a link, a CR before the LF,
 # text after the LF, bytes that are no UTF-8, a stream without an LF.

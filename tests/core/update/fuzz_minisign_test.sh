@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The minisign key and signature readers under libFuzzer: any crash fails
 # the test.
-source "$(dirname "$0")/../fuzz_lib.sh"
+source "$(dirname "$0")/../../fuzz_lib.sh"
 fuzz_init "${1:?build folder}" fuzz_minisign
 # Seeds: a real key file and signature files of both forms, and their Base64.
 minisign -G -W -f -p key.pub -s key.sec >/dev/null

@@ -35,7 +35,7 @@
 #include "core/instance/local_socket.h"
 #include "core/instance/single_instance.h"
 #include "core/util/system_error.h"
-#include "hex.h"
+#include "deeplinks/hex.h"
 
 extern char** environ;
 
@@ -630,8 +630,3 @@ TEST(SingleInstance, NoHandOffBetweenUsers) {
 
 }  // namespace
 }  // namespace ulmix
-
-int main(int argc, char** argv) {
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
