@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 
+#include "core/assets/asset_table.h"
 #include "core/config/context.h"
 #include "framework/fake_platform.h"
 #include "framework/runtime.h"
