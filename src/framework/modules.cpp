@@ -9,20 +9,20 @@
 namespace ulmix::framework {
 namespace {
 
-// The object the factory `factory_name` of the module `name` makes for this
-// interface version. The module stays loaded for the life of the process:
-// the object's code lives there.
+// The object the module's factory makes for this interface version. The
+// module stays loaded for the life of the process: the object's code lives
+// there.
 template <typename Interface>
-Result<std::unique_ptr<Interface>> load_module(const char* name, const char* factory_name, int interface_version) {
+Result<std::unique_ptr<Interface>> load_module(const ModuleEntry& entry) {
   auto executable = executable_path();
   if (!executable) return Error{"cannot find the running executable: " + executable.error().message};
-  const std::string file = (executable->parent_path() / name).string();
+  const std::string file = (executable->parent_path() / entry.file).string();
   void* module = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!module) return Error{std::string("cannot load the module ") + name + ": " + ::dlerror()};
+  if (!module) return Error{std::string("cannot load the module ") + entry.file + ": " + ::dlerror()};
   using Factory = Interface* (*)(int);
-  auto factory = reinterpret_cast<Factory>(::dlsym(module, factory_name));
-  if (!factory) return Error{"the module " + file + " has no " + factory_name};
-  Interface* made = factory(interface_version);
+  auto factory = reinterpret_cast<Factory>(::dlsym(module, entry.factory));
+  if (!factory) return Error{"the module " + file + " has no " + entry.factory};
+  Interface* made = factory(entry.interface_version);
   if (!made) return Error{"the module " + file + " was built for another version of its interface"};
   return std::unique_ptr<Interface>(made);
 }
@@ -30,11 +30,11 @@ Result<std::unique_ptr<Interface>> load_module(const char* name, const char* fac
 }  // namespace
 
 Result<std::unique_ptr<Platform>> load_platform_module() {
-  return load_module<Platform>(platform_module_name, platform_factory_name, platform_interface_version);
+  return load_module<Platform>(platform_module);
 }
 
 Result<std::unique_ptr<Network>> load_network_module() {
-  return load_module<Network>(network_module_name, network_factory_name, network_interface_version);
+  return load_module<Network>(network_module);
 }
 
 }  // namespace ulmix::framework

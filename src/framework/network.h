@@ -18,6 +18,7 @@
 #include "core/requests/web_request.h"
 #include "core/update/update_check.h"
 #include "core/util/result.h"
+#include "framework/module_entry.h"
 
 namespace ulmix::framework {
 
@@ -49,11 +50,10 @@ using NetworkLoader = std::function<Result<std::unique_ptr<Network>>()>;
 
 // Bumped whenever anything in this header, or in the core structures it
 // carries, changes shape.
-inline constexpr int network_interface_version = 1;
+inline constexpr int network_interface_version = 2;
 
-inline constexpr const char* network_module_name = "ulmix-network.so";
-inline constexpr const char* network_factory_name = "ulmix_create_network";
-using NetworkFactory = Network* (*)(int interface_version);
+inline constexpr ModuleEntry network_module{"ulmix-network.so", "ulmix_create_network",
+                                            network_interface_version};
 
 }  // namespace ulmix::framework
 

@@ -16,6 +16,7 @@
 // - no exception crosses these interfaces; failures travel as Result;
 // - these headers stay header-only: the module links nothing of the framework.
 
+#include "framework/module_entry.h"
 #include "framework/platform/clipboard.h"
 #include "framework/platform/dialogs.h"
 #include "framework/platform/event_loop.h"
@@ -30,7 +31,7 @@ namespace ulmix::framework {
 
 // Bumped whenever anything in these headers changes shape, so that an
 // executable never drives a module built from another version of them.
-inline constexpr int platform_interface_version = 11;
+inline constexpr int platform_interface_version = 12;
 
 // The whole desktop, as the backend module makes it.
 class Platform : public EventLoopPlatform,
@@ -45,10 +46,8 @@ class Platform : public EventLoopPlatform,
   virtual ~Platform() = default;
 };
 
-// File name of the backend module, looked for in the executable's own folder.
-inline constexpr const char* platform_module_name = "ulmix-desktop.so";
-inline constexpr const char* platform_factory_name = "ulmix_create_platform";
-using PlatformFactory = Platform* (*)(int interface_version);
+inline constexpr ModuleEntry platform_module{"ulmix-desktop.so", "ulmix_create_platform",
+                                             platform_interface_version};
 
 }  // namespace ulmix::framework
 

@@ -1,5 +1,8 @@
 #include "framework/commands/dialog_commands.h"
 
+#include <array>
+#include <utility>
+
 #include "core/bridge/command_fields.h"
 #include "core/config/context.h"
 #include "framework/message_box.h"
@@ -46,15 +49,14 @@ void ask(const AppHandle& app, const ModuleCommand& command, MessageDialogButton
 }  // namespace
 
 void add_dialog_commands(ModuleTable& table, const AppHandle& app) {
-  table.add_started("Dialog", "messageDialog", [app](const ModuleCommand& command, CommandAnswer answer) {
-    ask(app, command, MessageDialogButtons::ok, answer);
-  });
-  table.add_started("Dialog", "confirmDialog", [app](const ModuleCommand& command, CommandAnswer answer) {
-    ask(app, command, MessageDialogButtons::ok_cancel, answer);
-  });
-  table.add_started("Dialog", "askDialog", [app](const ModuleCommand& command, CommandAnswer answer) {
-    ask(app, command, MessageDialogButtons::yes_no, answer);
-  });
+  constexpr std::array boxes{std::pair{"messageDialog", MessageDialogButtons::ok},
+                             std::pair{"confirmDialog", MessageDialogButtons::ok_cancel},
+                             std::pair{"askDialog", MessageDialogButtons::yes_no}};
+  for (const auto& [name, buttons] : boxes) {
+    table.add_started("Dialog", name, [app, buttons](const ModuleCommand& command, CommandAnswer answer) {
+      ask(app, command, buttons, answer);
+    });
+  }
 }
 
 }  // namespace ulmix::framework

@@ -1,6 +1,8 @@
 #include "framework/commands/file_dialog_commands.h"
 
+#include <array>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/bridge/command_fields.h"
@@ -79,12 +81,13 @@ void choose(const AppHandle& app, const ModuleCommand& command, FileDialogKind k
 }  // namespace
 
 void add_file_dialog_commands(ModuleTable& table, const AppHandle& app) {
-  table.add_started("Dialog", "openDialog", [app](const ModuleCommand& command, CommandAnswer answer) {
-    choose(app, command, FileDialogKind::open, answer);
-  });
-  table.add_started("Dialog", "saveDialog", [app](const ModuleCommand& command, CommandAnswer answer) {
-    choose(app, command, FileDialogKind::save, answer);
-  });
+  constexpr std::array choosers{std::pair{"openDialog", FileDialogKind::open},
+                                std::pair{"saveDialog", FileDialogKind::save}};
+  for (const auto& [name, kind] : choosers) {
+    table.add_started("Dialog", name, [app, kind](const ModuleCommand& command, CommandAnswer answer) {
+      choose(app, command, kind, answer);
+    });
+  }
 }
 
 }  // namespace ulmix::framework
