@@ -7,13 +7,13 @@
 # text. One host per download, so that each peak is its own; the medians of
 # the runs are compared with the body's size. Needs root (the desktop tests'
 # namespaces).
-#   bench/http_binary.sh [build folder] [megabytes] [runs]   (default build/, 12 MiB, 3 runs)
+#   bench/http_binary.sh [build folder] [megabytes] [runs]   (default build/, 8 MiB, 3 runs)
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tests/desktop/lib.sh"
 skip_without_namespaces "the local service host"
 export DESKTOP_PRIVATE_MOUNTS=1
-desktop_init "${1:-${ULMIX_BUILD_DIR:-$root/build}}" "${2:-12}" "${3:-3}"
-megabytes=${2:-12}
+desktop_init "${1:-${ULMIX_BUILD_DIR:-$root/build}}" "${2:-8}" "${3:-3}"
+megabytes=${2:-8}
 runs=${3:-3}
 bytes=$((megabytes * 1024 * 1024))
 [ -x "$BUILD_DIR/tests/bridge/ulmix-bridge-fixture" ] || fail "build the fixture first"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# A binary HTTP reply of the largest size a binary body may have (12 MiB)
+# A binary HTTP reply of the largest size a binary body may have (8 MiB)
 # reaches the page whole, as an array of numbers; one byte more is refused
 # with the cap in the failure. The peak memory of the host and of its web
 # process, read from /proc, is printed (bench/http_binary.sh measures it
@@ -20,10 +20,10 @@ wait_for_report done 240
 python3 - "$(report_data done)" <<'PY' || fail "answers: $(report_data done)"
 import json, sys
 got = json.loads(sys.argv[1])
-assert got["largest"] == {"state": "resolved", "status": 200, "isArray": True, "length": 12582912,
+assert got["largest"] == {"state": "resolved", "status": 200, "isArray": True, "length": 8388608,
                           "firstWrong": -1, "contentType": "application/octet-stream"}, got["largest"]
 assert got["oneByteMore"] == {"state": "rejected", "value":
-                              "error sending request: the response body is larger than 12582912 bytes"}, got["oneByteMore"]
+                              "error sending request: the response body is larger than 8388608 bytes"}, got["oneByteMore"]
 assert got["empty"] == {"state": "resolved", "status": 200, "isArray": True, "length": 0, "firstWrong": -1,
                         "contentType": "application/octet-stream"}, got["empty"]
 PY

@@ -134,10 +134,11 @@ Result<WebRequest> read_request(const json& options, const std::vector<Url>& sco
 
 // A binary reply reaches the page as an array of numbers: about 3.6 bytes of
 // reply text a byte, which the web view copies twice before its web process
-// parses it into 8 bytes an element, some 40 times the body in all. At this
-// cap the host and its web process grow by about 500 MiB at the most, under
-// 8 times the 64 MiB body that other replies may carry.
-constexpr std::size_t binary_body_limit = 12 * 1024 * 1024;
+// parses it into 8 bytes an element, some 55 times the body in all
+// (bench/http_binary.sh). At this cap the host and its web process grow by
+// about 460 MiB at the most, under 8 times the 64 MiB body that other
+// replies may carry.
+constexpr std::size_t binary_body_limit = 8 * 1024 * 1024;
 
 Result<json> response_value(WebResponse&& response, std::string_view response_type) {
   json headers = json::object();
