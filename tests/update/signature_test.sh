@@ -17,6 +17,16 @@ sign release "$work/legacy" -l
 minisign -V -q -p "$work/release.pub" -m "$work/package" -x "$work/package.minisig" || fail "minisign disagrees"
 
 verify() { "$update_tool" verify "$@"; }
+
+# change_byte FILE OFFSET: the byte at OFFSET becomes another value. The
+# package is random, so writing a fixed byte there may write what is there
+# already and change nothing.
+change_byte() {
+  local byte
+  byte=$(od -An -tu1 -j "$2" -N1 "$1" | tr -d ' ')
+  printf "\\$(printf '%03o' $(((byte + 1) % 256)))" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none
+}
+
 key=$work/release.pub.b64
 
 # Both forms verify.
@@ -31,8 +41,7 @@ sign release "$work/legacy" -l
 # One altered byte, in each form; and the empty package.
 for form in package legacy; do
   cp "$work/$form" "$work/$form.altered"
-  printf '\x00' | dd of="$work/$form.altered" bs=1 seek=1000 conv=notrunc status=none
-  printf '\x01' | dd of="$work/$form.altered" bs=1 seek=1001 conv=notrunc status=none
+  change_byte "$work/$form.altered" 1000
   expect_output "Verify signature error: Invalid signature" verify "$key" "$work/$form.sig.b64" "$work/$form.altered"
   : >"$work/empty"
   expect_output "Verify signature error: Invalid signature" verify "$key" "$work/$form.sig.b64" "$work/empty"
@@ -68,7 +77,7 @@ mkdir "$tmp"
 marker=$work/marker
 touch "$marker"
 cp "$work/package" "$work/package.bad"
-printf 'x' | dd of="$work/package.bad" bs=1 seek=5 conv=notrunc status=none
+change_byte "$work/package.bad" 5
 cd "$tmp"
 expect_output "Verify signature error: Invalid signature" \
   env TMPDIR="$tmp" "$update_tool" apply "$key" "$work/package.sig.b64" "$work/package.bad"
